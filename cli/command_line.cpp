@@ -1,91 +1,123 @@
 #include "cli/command_line.h"
 
+#include <getopt.h>
+
+#include "cli/program_info.h"
+
 namespace identstrip::cli {
 namespace {
 
-// "-oDIR" is not taken: a file named "-old.txa" would become a folder.
-constexpr std::string_view OUTPUT_DIR_ASSIGNMENT = "--output-dir=";
+constexpr char SHORT_OPTIONS[] = "o:d:cqhV";
+
+const option LONG_OPTIONS[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"output-dir", required_argument, nullptr, 'd'},
+    {"stdout", no_argument, nullptr, 'c'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
 
 ParsedCommandLine UsageError(std::string reason) {
-  return {std::nullopt, std::move(reason)};
+  return {std::nullopt, std::move(reason), false};
 }
 
 ParsedCommandLine Only(Action action) {
   CommandLine command_line;
   command_line.action = action;
-  return {std::move(command_line), {}};
+  return {std::move(command_line), {}, false};
 }
 
-bool IsOption(std::string_view argument) {
-  return argument.size() > 1 && argument.front() == '-';
+const char* OptionName(OutputChoice choice) {
+  switch (choice) {
+    case OutputChoice::Named:
+      return "-o";
+    case OutputChoice::IntoFolder:
+      return "-d";
+    case OutputChoice::StandardOutput:
+      return "-c";
+    case OutputChoice::Proposed:
+      break;
+  }
+  return "";
 }
 
 }  // namespace
 
-ParsedCommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
-  std::vector<std::string> names;
-  std::optional<std::string> folder;
-  bool to_standard_output = false;
-  bool options_ended = false;
-
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (options_ended || !IsOption(argument)) {
-      names.emplace_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      options_ended = true;
-    } else if (argument == "--help" || argument == "-h") {
-      return Only(Action::ShowHelp);
-    } else if (argument == "--version") {
-      return Only(Action::ShowVersion);
-    } else if (argument == "--stdout") {
-      to_standard_output = true;
-    } else if (argument == "-o" || argument == "--output-dir" ||
-               argument.starts_with(OUTPUT_DIR_ASSIGNMENT)) {
-      std::string_view value;
-      if (argument.starts_with(OUTPUT_DIR_ASSIGNMENT)) {
-        value = argument.substr(OUTPUT_DIR_ASSIGNMENT.size());
-      } else if (i + 1 < arguments.size()) {
-        value = arguments[++i];
-      } else {
-        return UsageError("option '" + std::string(argument) + "' needs a folder");
-      }
-      if (folder) return UsageError("more than one output folder given");
-      if (value.empty()) return UsageError("the output folder name is empty");
-      folder = std::string(value);
-    } else {
-      return UsageError("unknown option '" + std::string(argument) + "'");
-    }
-  }
-
-  if (names.empty()) return UsageError("no input file given");
-  if (to_standard_output && folder) {
-    return UsageError("--stdout and an output folder cannot be used together");
-  }
-  if (to_standard_output && names.size() != 1) {
-    return UsageError("--stdout takes exactly one input file");
-  }
+ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments,
+                                   bool standard_input_is_terminal) {
+  // getopt names the program in its messages by argv[0], which may be a
+  // whole path; it permutes the array, so it gets a copy of its own.
+  if (arguments.empty()) arguments.emplace_back();
+  arguments[0] = PROGRAM_NAME;
+  std::vector<char*> argv;
+  for (auto& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(arguments.size());
 
   CommandLine command_line;
-  if (to_standard_output) {
-    command_line.output_choice = OutputChoice::StandardOutput;
-  } else if (!folder && names.size() == 2) {
-    command_line.output_choice = OutputChoice::Named;
-    command_line.target = names.back();
-    names.pop_back();
-  } else {
-    command_line.output_choice = folder ? OutputChoice::IntoFolder : OutputChoice::Proposed;
-    command_line.target = folder.value_or("");
-    for (const auto& name : names) {
-      if (name == STANDARD_STREAM_ARGUMENT) {
-        return UsageError("standard input ('-') needs an OUTPUT or --stdout");
+  bool output_given = false;
+  opterr = 1;
+  optind = 0;  // start afresh (glibc), whatever an earlier parse left
+  for (;;) {
+    const int option = getopt_long(argc, argv.data(), SHORT_OPTIONS, LONG_OPTIONS, nullptr);
+    if (option == -1) break;
+    switch (option) {
+      case 'o':
+      case 'd':
+      case 'c': {
+        const OutputChoice choice = option == 'o'   ? OutputChoice::Named
+                                    : option == 'd' ? OutputChoice::IntoFolder
+                                                    : OutputChoice::StandardOutput;
+        if (output_given && command_line.output_choice != choice) {
+          return UsageError(std::string("options ") + OptionName(command_line.output_choice) +
+                            " and " + OptionName(choice) + " cannot be used together");
+        }
+        if (output_given && choice != OutputChoice::StandardOutput) {
+          return UsageError(std::string("option ") + OptionName(choice) +
+                            " may be given only once");
+        }
+        output_given = true;
+        command_line.output_choice = choice;
+        if (choice != OutputChoice::StandardOutput) {
+          command_line.target = optarg;
+          if (command_line.target.empty()) {
+            return UsageError(choice == OutputChoice::Named ? "the output file name is empty"
+                                                            : "the output folder name is empty");
+          }
+        }
+        break;
       }
+      case 'q':
+        command_line.quiet = true;
+        break;
+      case 'h':
+        return Only(Action::ShowHelp);
+      case 'V':
+        return Only(Action::ShowVersion);
+      default:
+        return UsageError({});  // getopt has said what is wrong
     }
   }
-  command_line.inputs = std::move(names);
-  return {std::move(command_line), {}};
+  for (int i = optind; i < argc; ++i) command_line.inputs.emplace_back(argv[i]);
+
+  if (command_line.inputs.empty()) {
+    if (standard_input_is_terminal) return {std::nullopt, {}, true};
+    command_line.inputs.emplace_back(STANDARD_STREAM_ARGUMENT);
+  }
+  int standard_inputs = 0;
+  for (const auto& input : command_line.inputs) {
+    if (input == STANDARD_STREAM_ARGUMENT) ++standard_inputs;
+  }
+  if (standard_inputs > 1) return UsageError("standard input ('-') can be read only once");
+  if (command_line.output_choice == OutputChoice::Named && command_line.inputs.size() != 1) {
+    return UsageError("option -o takes exactly one input file");
+  }
+  if (standard_inputs > 0 && command_line.output_choice == OutputChoice::IntoFolder) {
+    return UsageError("standard input ('-') has no name to give its output in a folder");
+  }
+  return {std::move(command_line), {}, false};
 }
 
 }  // namespace identstrip::cli

@@ -1,44 +1,48 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace identstrip::cli {
 
-// Stands for standard input as an INPUT, and for standard output as an OUTPUT.
+// Stands for standard input among the FILEs.
 inline constexpr std::string_view STANDARD_STREAM_ARGUMENT = "-";
 
 enum class Action { Convert, ShowHelp, ShowVersion };
 
 enum class OutputChoice {
-  Named,           // INPUT OUTPUT: the one input into `target`
-  Proposed,        // each input into its proposed output name, beside it
-  IntoFolder,      // each input into the folder `target`, under its proposed file name
-  StandardOutput,  // --stdout: the one input to standard output
+  Proposed,        // each FILE into its proposed name, beside it
+  Named,           // -o: the one FILE into `target`
+  IntoFolder,      // -d: each FILE into the folder `target`, under its proposed name
+  StandardOutput,  // -c: every FILE to standard output, one after another
 };
 
 struct CommandLine {
   Action action = Action::Convert;
+  // Never empty for Convert: no FILE on the command line means standard input.
   std::vector<std::string> inputs;
   OutputChoice output_choice = OutputChoice::Proposed;
   std::string target;
+  bool quiet = false;
 };
 
-// The command line, or the reason it is not usable.
+// The command line, or the reason it is not usable. getopt has already
+// written its own messages (an unknown option, a missing argument) when
+// `reason` is empty.
 struct ParsedCommandLine {
   std::optional<CommandLine> command_line;
-  std::string usage_error;
+  std::string reason;
+  // Nothing to convert and nothing wrong: a terminal as standard input and no
+  // FILE, which earns the short usage.
+  bool show_usage = false;
 };
 
-// Reads the arguments after the program's name:
-//   INPUT OUTPUT            one file into OUTPUT
-//   [-o DIR] INPUT...       each into its proposed output name, beside it or in DIR
-//   --stdout INPUT          converted text to standard output
-// "-" is standard input as the INPUT and standard output as the OUTPUT; "--"
-// ends the options, so that later names may start with a dash.
-ParsedCommandLine ParseCommandLine(std::span<const std::string_view> arguments);
+// Reads the arguments with getopt_long, so that bundled options, -oFILE,
+// --output FILE, unique abbreviations, options after names and "--" behave as
+// on any other command line. `arguments[0]` is the program's name.
+ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments,
+                                   bool standard_input_is_terminal);
 
 }  // namespace identstrip::cli

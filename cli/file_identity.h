@@ -1,22 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <string>
+
+#include "conversion/file_system.h"
 
 namespace identstrip::cli {
 
-// Which regular file a descriptor or a path stands for, however it is spelled:
-// its device and inode, or on Windows its volume's serial number and its file
-// index.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t file = 0;
-  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
-// Nothing for anything but an existing regular file.
+// The regular file behind a descriptor, if it is one: what a redirection of a
+// standard stream ties it to.
 std::optional<FileIdentity> IdentityOfDescriptor(int fd);
-std::optional<FileIdentity> IdentityOfPath(const std::string& path);
 
 }  // namespace identstrip::cli

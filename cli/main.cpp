@@ -6,39 +6,52 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/interruption.h"
 #include "cli/program_info.h"
 #include "cli/run_conversions.h"
 #include "cli/stream_files.h"
 #include "conversion/file_system.h"
 
+#ifdef _WIN32
+// Windows hands wildcards to the program as typed; the C runtime expands them
+// before main, as users of Windows programs expect.
+int _dowildcard = -1;
+#endif
+
 namespace {
 
-void Print(std::FILE* stream, std::string_view text) {
+bool Print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
+  return std::fflush(stream) == 0 && !std::ferror(stream);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace identstrip::cli;
+  // First of all: no file may take the number of a closed standard stream.
+  const ClosedStandardStreams closed = OpenClosedStandardStreams();
   UseBinaryStandardStreams();
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const ParsedCommandLine parsed = ParseCommandLine(arguments);
+  InstallInterruptionHandlers();
+
+  const ParsedCommandLine parsed =
+      ParseCommandLine(std::vector<std::string>(argv, argv + argc), IsTerminal(0));
   if (!parsed.command_line) {
-    Print(stderr, std::string(PROGRAM_NAME) + ": " + parsed.usage_error + "\n");
-    Print(stderr, USAGE_HINT);
-    Print(stderr, "\n");
+    if (parsed.show_usage) {
+      Print(stderr, UsageText());
+    } else if (!parsed.reason.empty()) {
+      Print(stderr, std::string(PROGRAM_NAME) + ": " + parsed.reason + "\n");
+    }
+    Print(stderr, std::string(USAGE_HINT) + "\n");
     return EXIT_USAGE;
   }
   switch (parsed.command_line->action) {
     case Action::ShowHelp:
-      Print(stdout, HelpText());
-      return std::fflush(stdout) == 0 ? EXIT_CONVERTED : EXIT_NOT_CONVERTED;
+      return Print(stdout, HelpText()) ? EXIT_CONVERTED : EXIT_NOT_CONVERTED;
     case Action::ShowVersion:
-      Print(stdout, VersionText());
-      return std::fflush(stdout) == 0 ? EXIT_CONVERTED : EXIT_NOT_CONVERTED;
+      return Print(stdout, VersionText()) ? EXIT_CONVERTED : EXIT_NOT_CONVERTED;
     case Action::Convert:
       break;
   }
-  return RunConversions(*parsed.command_line, identstrip::SystemFileSystem(), stderr);
+  return RunConversions(*parsed.command_line, closed, identstrip::SystemFileSystem(), stderr);
 }

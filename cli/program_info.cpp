@@ -3,41 +3,41 @@
 namespace identstrip::cli {
 
 std::string_view HelpText() {
-  return R"(Usage: identstrip-cli INPUT OUTPUT
-       identstrip-cli [-o DIR] INPUT...
-       identstrip-cli --stdout INPUT
+  return R"(Usage: identstrip-cli [OPTION]... [FILE]...
+Write a copy of each Clarion TXD or TXA FILE with its "!!> IDENT" items
+stripped and every line normalised: tabs expanded to blanks, trailing blanks
+dropped, lines longer than 5012 characters cut, every line ended by CR LF.
+Each FILE is only read, never changed. Its copy goes into its proposed name
+beside it: "NI" before the first dot of the name, Sales.TXA into SalesNI.TXA.
 
-Writes a copy of each Clarion TXD or TXA file with its "!!> IDENT" items
-stripped and every line normalised: tabs expanded, trailing blanks dropped,
-lines longer than 5012 characters cut, every line ended by CR LF. An input is
-never changed.
+With no FILE, or when FILE is -, read standard input and write the copy to
+standard output.
 
-  INPUT OUTPUT           convert INPUT into OUTPUT
-  INPUT...               convert each INPUT into its proposed output name beside
-                         it: "NI" before the first dot, Sales.TXA into SalesNI.TXA
-  -o, --output-dir DIR   put the converted files into DIR, under the same names
-      --stdout           write the converted INPUT to standard output
-  -                      standard input as INPUT, standard output as OUTPUT
-  --                     end of the options: later names may start with "-"
-  -h, --help             show this help and exit
-      --version          show the version and exit
+  -o, --output=FILE      write the copy of the one FILE into FILE
+  -d, --output-dir=DIR   write each copy into DIR, under its proposed name
+  -c, --stdout           write the copies to standard output, one after another
+  -q, --quiet            do not warn about lines that were cut
+  -h, --help             display this help and exit
+  -V, --version          display the version and exit
 
-Two names always mean INPUT OUTPUT; convert exactly two files to their proposed
-names one at a time, or into a folder with -o.
-
-Problems are reported on standard error, one per file, with the file's name and
-the result code (2 file not found, 3 path not found, 5 access denied or the
-file is in use, 45 invalid filename; other numbers are the system's own).
+Problems are reported on standard error, one line each. A copy that cannot be
+completed (a full disk, a read error, an interrupted run) is removed, so a
+copy that exists is complete.
 
 Exit status:
-  0  every file was converted
-  1  at least one file could not be converted, or not completely
+  0  every FILE was converted
+  1  at least one FILE could not be converted; the others were
   2  the command line was not usable; nothing was converted
+A run ended by a signal exits with 128 plus the signal's number.
 
 Diffs without IDENT noise in git:
   git config diff.clarion.textconv "identstrip-cli --stdout"
-  printf '*.txd diff=clarion\n*.txa diff=clarion\n' >> .gitattributes
+  echo '*.[tT][xX][dDaA] diff=clarion' >> .gitattributes
 )";
+}
+
+std::string_view UsageText() {
+  return "Usage: identstrip-cli [OPTION]... [FILE]...\n";
 }
 
 std::string_view VersionText() {

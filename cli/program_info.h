@@ -10,6 +10,9 @@ inline constexpr std::string_view PROGRAM_VERSION = IDENTSTRIP_VERSION;
 
 std::string_view HelpText();
 
+// The first line of the help, shown alone when there is nothing to do.
+std::string_view UsageText();
+
 // "identstrip-cli 1.3.0.0" and a newline.
 std::string_view VersionText();
 

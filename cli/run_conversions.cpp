@@ -1,144 +1,150 @@
 #include "cli/run_conversions.h"
 
-#include <unistd.h>
-
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/console_job_window.h"
+#include "cli/file_conversion.h"
 #include "cli/file_identity.h"
+#include "cli/messages.h"
 #include "cli/standard_input_spool.h"
 #include "cli/stream_file_system.h"
 #include "cli/stream_names.h"
-#include "conversion/conversion_job.h"
-#include "conversion/job_messages.h"
+#include "conversion/failure_cause.h"
 #include "conversion/output_name.h"
 
 namespace identstrip::cli {
 namespace {
 
+constexpr int STANDARD_INPUT_FD = 0;
+constexpr int STANDARD_OUTPUT_FD = 1;
+
 bool IsStandardStream(const std::string& name) {
   return name == STANDARD_STREAM_ARGUMENT;
 }
 
-// The name under which the job sees a file. A file that happens to be called
-// like one of the streams is reached through "./".
-std::string JobName(const std::string& argument, std::string_view stream_name) {
-  if (IsStandardStream(argument)) return std::string(stream_name);
+// The name under which the line files see a file. A file that happens to be
+// called like one of the streams is reached through "./".
+std::string FileName(const std::string& argument) {
   if (argument == STANDARD_INPUT_NAME || argument == STANDARD_OUTPUT_NAME) return "./" + argument;
   return argument;
 }
 
-std::string_view FileNameOf(std::string_view path) {
+std::string_view BaseNameOf(std::string_view path) {
   const std::size_t separator = path.find_last_of("/\\");
   return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
-// The output for `input`, or nothing when the proposal had to be cut: a cut
-// name might be any other file.
-std::optional<std::string> OutputNameFor(const CommandLine& command_line,
-                                         const std::string& input) {
-  switch (command_line.output_choice) {
-    case OutputChoice::Named:
-      return command_line.target;
-    case OutputChoice::StandardOutput:
-      return std::string(STANDARD_STREAM_ARGUMENT);
-    case OutputChoice::Proposed:
-    case OutputChoice::IntoFolder:
-      break;
+bool GoesToStandardOutput(const CommandLine& command_line, const std::string& input) {
+  return command_line.output_choice == OutputChoice::StandardOutput ||
+         (command_line.output_choice == OutputChoice::Proposed && IsStandardStream(input));
+}
+
+// Where the conversion of `input` goes, or why it cannot go anywhere.
+std::optional<ConversionNames> NamesFor(const CommandLine& command_line, const std::string& input,
+                                        std::FILE* errors) {
+  ConversionNames names;
+  const bool from_standard_input = IsStandardStream(input);
+  names.input = from_standard_input ? std::string(STANDARD_INPUT_NAME) : FileName(input);
+  names.input_shown = from_standard_input ? std::string(STANDARD_INPUT_NAME) : input;
+  if (GoesToStandardOutput(command_line, input)) {
+    names.output = names.output_shown = STANDARD_OUTPUT_NAME;
+    names.output_is_standard_output = true;
+    return names;
   }
-  const std::string proposal = ProposeOutputName(input);
-  if (proposal.size() >= PROPOSAL_CAPACITY) return std::nullopt;
-  if (command_line.output_choice == OutputChoice::Proposed) return proposal;
+  if (command_line.output_choice == OutputChoice::Named) {
+    names.output = FileName(command_line.target);
+    names.output_shown = command_line.target;
+    return names;
+  }
+  // A proposal too long to be stored whole would be cut, and the cut name
+  // could be any other file.
+  const std::string proposal = UncutOutputName(input);
+  if (proposal.size() > PROPOSAL_CAPACITY) {
+    Report(errors, input,
+           "cannot propose an output name: it would be longer than " +
+               std::to_string(PROPOSAL_CAPACITY) + " characters; give one with -o");
+    return std::nullopt;
+  }
+  if (command_line.output_choice == OutputChoice::Proposed) {
+    names.output = names.output_shown = proposal;
+    return names;
+  }
   std::string output = command_line.target;
   // "/" serves on Windows too, so the names in messages are the same there.
   if (output.back() != '/' && output.back() != '\\') output += '/';
-  output += FileNameOf(proposal);
-  return output;
+  output += BaseNameOf(proposal);
+  names.output = names.output_shown = output;
+  return names;
 }
 
-// Converts one file through the conversion job, ticked as fast as it goes.
-// Returns whether it was converted without a message.
-bool ConvertOne(FileSystem& files, const std::string& input, const std::string& output,
-                std::FILE* errors) {
-  const std::string shown = IsStandardStream(input) ? std::string(STANDARD_INPUT_NAME) : input;
-  std::optional<StandardInputSpool> spool;
-  if (IsStandardStream(input)) {
-    spool.emplace();
-    if (spool->CopyFrom(STDIN_FILENO) != SUCCESS) {
-      PrintFileMessage(errors, shown, spool->FailureText());
-      return false;
-    }
+// The inputs as opened files, before anything is written: an output is
+// compared with them whatever their names may name later on.
+std::vector<FileIdentity> IdentitiesOfInputs(FileSystem& files,
+                                             const std::vector<std::string>& inputs) {
+  std::vector<FileIdentity> identities;
+  for (const auto& input : inputs) {
+    if (IsStandardStream(input)) continue;
+    std::unique_ptr<File> file;
+    if (files.OpenForReading(FileName(input), file) != SUCCESS) continue;
+    if (auto identity = file->Identity()) identities.push_back(*identity);
+    file->Close();
   }
-  StreamFileSystem streams(files, spool ? &*spool : nullptr,
-                           IsStandardStream(output) ? STDOUT_FILENO : -1);
-  const std::string input_name = JobName(input, STANDARD_INPUT_NAME);
-  const std::string output_name = JobName(output, STANDARD_OUTPUT_NAME);
-  ConsoleJobWindow window(errors, shown);
-  ConversionJob job(streams, input_name, output_name, window);
-  job.StartConversion();
-  while (job.State() != JobState::Idle) job.HandleTick();
-  return window.MessagesShown() == 0;
+  return identities;
 }
 
-// The files of one run, so that no conversion overwrites the work of another.
-class BatchFiles {
- public:
-  explicit BatchFiles(const std::vector<std::string>& inputs) {
-    for (const auto& input : inputs) inputs_.push_back(IdentityOfPath(input));
-  }
-
-  // Writing `output` for input `index` would change another input of the
-  // batch, or replace what an earlier one of them was converted into.
-  bool WouldOverwrite(std::size_t index, const std::string& output) const {
-    const auto target = IdentityOfPath(output);
-    if (!target) return false;
-    for (std::size_t other = 0; other < inputs_.size(); ++other) {
-      if (other != index && inputs_[other] == target) return true;
-    }
-    for (const auto& written : outputs_) {
-      if (written == target) return true;
-    }
+// Standard input is copied into a spool, since the line files read at
+// offsets; its file, when it is one, is held like any input.
+bool SpoolStandardInput(const ClosedStandardStreams& closed, StandardInputSpool& spool,
+                        std::FILE* errors) {
+  if (closed.input) {
+    Report(errors, STANDARD_INPUT_NAME, "cannot read: it was closed when the program started");
     return false;
   }
-
-  void NoteWritten(const std::string& output) {
-    if (auto identity = IdentityOfPath(output)) outputs_.push_back(*identity);
+  if (HoldForReading(STANDARD_INPUT_FD) != SUCCESS) {
+    Report(errors, STANDARD_INPUT_NAME, CannotText("read", LastError(), LastFailureCause()));
+    return false;
   }
-
- private:
-  std::vector<std::optional<FileIdentity>> inputs_;
-  std::vector<FileIdentity> outputs_;
-};
+  if (spool.CopyFrom(STANDARD_INPUT_FD) != SUCCESS) {
+    Report(errors, spool.FailedName(), spool.FailureText());
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
-int RunConversions(const CommandLine& command_line, FileSystem& files, std::FILE* errors) {
-  BatchFiles batch(command_line.inputs);
+int RunConversions(const CommandLine& command_line, const ClosedStandardStreams& closed,
+                   FileSystem& files, std::FILE* errors) {
+  RunFiles run;
+  run.inputs = IdentitiesOfInputs(files, command_line.inputs);
+  run.standard_input = IdentityOfDescriptor(STANDARD_INPUT_FD);
+  run.standard_output = IdentityOfDescriptor(STANDARD_OUTPUT_FD);
+
   bool all_converted = true;
-  for (std::size_t i = 0; i < command_line.inputs.size(); ++i) {
-    const std::string& input = command_line.inputs[i];
-    const auto output = OutputNameFor(command_line, input);
-    if (!output) {
-      PrintFileMessage(
-          errors, input,
-          UnexpectedErrorText(ERR_INVALID_FILENAME, ACTION_OPENING, ProposeOutputName(input)));
+  for (const std::string& input : command_line.inputs) {
+    const auto names = NamesFor(command_line, input, errors);
+    if (!names) {
       all_converted = false;
       continue;
     }
-    // The file would be in use by another conversion of this run.
-    if (batch.WouldOverwrite(i, *output)) {
-      PrintFileMessage(errors, input,
-                       UnexpectedErrorText(ERR_ACCESS_DENIED, ACTION_OPENING, *output));
+    if (names->output_is_standard_output && closed.output) {
+      Report(errors, STANDARD_OUTPUT_NAME, "cannot write: it was closed when the program started");
       all_converted = false;
       continue;
     }
-    if (ConvertOne(files, input, *output, errors)) {
-      batch.NoteWritten(*output);
-    } else {
-      all_converted = false;
+    std::optional<StandardInputSpool> spool;
+    if (IsStandardStream(input)) {
+      spool.emplace();
+      if (!SpoolStandardInput(closed, *spool, errors)) {
+        all_converted = false;
+        continue;
+      }
     }
+    StreamFileSystem streams(files, spool ? &*spool : nullptr,
+                             names->output_is_standard_output ? STANDARD_OUTPUT_FD : -1);
+    if (!ConvertFile(streams, *names, run, command_line.quiet, errors)) all_converted = false;
   }
   return all_converted ? EXIT_CONVERTED : EXIT_NOT_CONVERTED;
 }

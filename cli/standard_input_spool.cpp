@@ -1,12 +1,12 @@
 #include "cli/standard_input_spool.h"
 
-#include "conversion/job_messages.h"
+#include "cli/messages.h"
 
 namespace identstrip::cli {
 
-ResultCode StandardInputSpool::Fail(ResultCode code, std::string_view action,
-                                    const std::string& path) {
-  failure_text_ = UnexpectedErrorText(code, action, path);
+ResultCode StandardInputSpool::Fail(ResultCode code, std::string_view verb, std::string name) {
+  failed_name_ = std::move(name);
+  failure_text_ = CannotText(verb, code, LastFailureCause());
   return code;
 }
 

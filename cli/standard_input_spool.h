@@ -22,8 +22,10 @@ class StandardInputSpool {
 
   // Copies everything from `source` into a new temporary file in the system's
   // temporary folder ($TMPDIR or /tmp; on Windows that of GetTempPathA). On
-  // failure FailureText() says what failed.
+  // failure FailedName() names the file that failed and FailureText() says
+  // what went wrong with it.
   ResultCode CopyFrom(int source);
+  const std::string& FailedName() const { return failed_name_; }
   const std::string& FailureText() const { return failure_text_; }
 
   // The temporary file, open for reading and writing; -1 before CopyFrom.
@@ -34,10 +36,11 @@ class StandardInputSpool {
   const std::optional<FileIdentity>& Source() const { return source_; }
 
  private:
-  ResultCode Fail(ResultCode code, std::string_view action, const std::string& path);
+  ResultCode Fail(ResultCode code, std::string_view verb, std::string name);
 
   int fd_ = -1;
   std::optional<FileIdentity> source_;
+  std::string failed_name_;
   std::string failure_text_;
 };
 

@@ -1,7 +1,9 @@
 #include "cli/stream_file_system.h"
 
+#include "cli/file_identity.h"
 #include "cli/stream_files.h"
 #include "cli/stream_names.h"
+#include "conversion/failure_cause.h"
 
 namespace identstrip::cli {
 
@@ -9,57 +11,59 @@ StreamFileSystem::StreamFileSystem(FileSystem& files, const StandardInputSpool* 
                                    int output_fd)
     : files_(files), input_(input), output_fd_(output_fd) {}
 
-bool StreamFileSystem::IsStandardInput(std::string_view path) const {
-  return input_ != nullptr && path == STANDARD_INPUT_NAME;
+bool StreamFileSystem::IsStream(std::string_view path) const {
+  return (input_ != nullptr && path == STANDARD_INPUT_NAME) ||
+         (output_fd_ >= 0 && path == STANDARD_OUTPUT_NAME);
 }
 
-bool StreamFileSystem::IsStandardOutput(std::string_view path) const {
-  return output_fd_ >= 0 && path == STANDARD_OUTPUT_NAME;
-}
-
-bool StreamFileSystem::HeldAsStandardInput(std::string_view path) const {
-  if (input_ == nullptr || !input_->Source()) return false;
-  return IdentityOfPath(std::string(path)) == input_->Source();
-}
-
-// Standard output redirected into a file: that file must not be one that this
-// conversion reads (through standard input) or that a line file, here or in
-// another process, holds open, or the input would be changed.
-ResultCode StreamFileSystem::CheckOutputNotInUse() const {
-  const auto identity = IdentityOfDescriptor(output_fd_);
-  if (!identity) return SUCCESS;
-  if (input_ != nullptr && input_->Source() == identity) return ERR_ACCESS_DENIED;
-  return HeldByALineFile(output_fd_) ? ERR_ACCESS_DENIED : SUCCESS;
-}
-
-ResultCode StreamFileSystem::OpenShared(std::string_view path, std::unique_ptr<File>& file) {
-  if (IsStandardInput(path)) {
+ResultCode StreamFileSystem::OpenForReading(std::string_view path, std::unique_ptr<File>& file) {
+  if (input_ != nullptr && path == STANDARD_INPUT_NAME) {
     return OpenSpoolCopy(input_->Descriptor(), file);
   }
-  if (IsStandardOutput(path)) {
-    if (const ResultCode code = CheckOutputNotInUse(); code != SUCCESS) return code;
+  if (IsStream(path)) return ERR_ACCESS_DENIED;
+  return files_.OpenForReading(path, file);
+}
+
+// Standard output redirected into a file that a line file holds, here or in
+// another process, would change a file in use.
+ResultCode StreamFileSystem::OpenForReplacing(std::string_view path, std::unique_ptr<File>& file,
+                                              ReplacingOpen& how) {
+  if (output_fd_ >= 0 && path == STANDARD_OUTPUT_NAME) {
+    how = {false, IdentityOfDescriptor(output_fd_)};
+    if (how.identity && HeldByALineFile(output_fd_)) {
+      NoteFailure(FailureKind::InUse);
+      return ERR_ACCESS_DENIED;
+    }
     file = MakeStreamOutputFile(output_fd_);
     return SUCCESS;
   }
-  if (HeldAsStandardInput(path)) return ERR_ACCESS_DENIED;
+  if (IsStream(path)) return ERR_ACCESS_DENIED;
+  return files_.OpenForReplacing(path, file, how);
+}
+
+std::optional<FileIdentity> StreamFileSystem::IdentityOf(std::string_view path) const {
+  if (output_fd_ >= 0 && path == STANDARD_OUTPUT_NAME) return IdentityOfDescriptor(output_fd_);
+  if (IsStream(path)) return std::nullopt;
+  return files_.IdentityOf(path);
+}
+
+ResultCode StreamFileSystem::OpenShared(std::string_view path, std::unique_ptr<File>& file) {
+  if (IsStream(path)) return ERR_ACCESS_DENIED;
   return files_.OpenShared(path, file);
 }
 
-// Standard output is never emptied: what a redirection did to it is the shell's.
 ResultCode StreamFileSystem::CreateEmpty(std::string_view path) {
-  if (IsStandardOutput(path)) return CheckOutputNotInUse();
-  if (IsStandardInput(path) || HeldAsStandardInput(path)) return ERR_ACCESS_DENIED;
+  if (IsStream(path)) return ERR_ACCESS_DENIED;
   return files_.CreateEmpty(path);
 }
 
 ResultCode StreamFileSystem::Remove(std::string_view path) {
-  if (IsStandardOutput(path)) return SUCCESS;
-  if (IsStandardInput(path) || HeldAsStandardInput(path)) return ERR_ACCESS_DENIED;
+  if (IsStream(path)) return ERR_ACCESS_DENIED;
   return files_.Remove(path);
 }
 
 std::optional<std::string> StreamFileSystem::FullPath(std::string_view path) const {
-  if (IsStandardInput(path) || IsStandardOutput(path)) return std::string(path);
+  if (IsStream(path)) return std::string(path);
   return files_.FullPath(path);
 }
 

@@ -9,15 +9,19 @@ namespace identstrip::cli {
 
 // The machine's file system, with the standard streams as two more files:
 // STANDARD_INPUT_NAME reads the spooled standard input, STANDARD_OUTPUT_NAME
-// writes to a descriptor (standard output) from its first byte on. Every other
-// name goes to `files`. This lets the one conversion job, with its line files,
-// serve the streams too.
+// writes to a descriptor (standard output) from its first byte on, and is
+// never emptied or removed. Every other name goes to `files`. This lets the
+// line files serve the streams too.
 class StreamFileSystem final : public FileSystem {
  public:
   // `input` may be null when standard input is not used, `output_fd` -1 when
   // standard output is not.
   StreamFileSystem(FileSystem& files, const StandardInputSpool* input, int output_fd);
 
+  ResultCode OpenForReading(std::string_view path, std::unique_ptr<File>& file) override;
+  ResultCode OpenForReplacing(std::string_view path, std::unique_ptr<File>& file,
+                              ReplacingOpen& how) override;
+  std::optional<FileIdentity> IdentityOf(std::string_view path) const override;
   ResultCode OpenShared(std::string_view path, std::unique_ptr<File>& file) override;
   ResultCode CreateEmpty(std::string_view path) override;
   ResultCode Remove(std::string_view path) override;
@@ -30,10 +34,7 @@ class StreamFileSystem final : public FileSystem {
   char Separator() const override { return files_.Separator(); }
 
  private:
-  bool IsStandardInput(std::string_view path) const;
-  bool IsStandardOutput(std::string_view path) const;
-  bool HeldAsStandardInput(std::string_view path) const;
-  ResultCode CheckOutputNotInUse() const;
+  bool IsStream(std::string_view path) const;
 
   FileSystem& files_;
   const StandardInputSpool* input_;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cli/descriptor_io.h"
+#include "conversion/failure_cause.h"
 
 namespace identstrip::cli {
 namespace {
@@ -65,7 +66,10 @@ class StreamOutputFile final : public File {
       std::size_t put = 0;
       const ResultCode result = WriteSomeToDescriptor(fd_, bytes.subspan(bytes_written), put);
       if (result != SUCCESS) return result;
-      if (put == 0) return ENOSPC;
+      if (put == 0) {
+        NoteSystemError(ENOSPC);
+        return ENOSPC;
+      }
       bytes_written += put;
       written_ += static_cast<FileOffset>(put);
     }
@@ -79,6 +83,11 @@ class StreamOutputFile final : public File {
 
   ResultCode Commit() override { return SUCCESS; }
   ResultCode Close() override { return SUCCESS; }
+
+  // What a redirection put into the stream before the run is the shell's
+  // business, and what the run wrote cannot be taken back from a stream.
+  ResultCode Truncate() override { return SUCCESS; }
+  ResultCode RemoveIfNamedBy(const std::string&) override { return SUCCESS; }
 
  private:
   int fd_;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "conversion/failure_cause.h"
 #include "conversion/file_system.h"
 
 namespace identstrip::cli {
@@ -23,5 +24,33 @@ bool HeldByALineFile(int fd);
 // The standard streams carry the bytes as they are, with no line-end or
 // end-of-file translation, so that every platform writes the same bytes.
 void UseBinaryStandardStreams();
+
+// Which of the standard streams were closed when the program started.
+struct ClosedStandardStreams {
+  bool input = false;
+  bool output = false;
+  bool errors = false;
+};
+
+// Opens each of the descriptors 0, 1 and 2 that is closed onto the null
+// device, before anything else is opened: a file the run opens must never get
+// one of their numbers, or a message or the converted text would be written
+// into it.
+ClosedStandardStreams OpenClosedStandardStreams();
+
+bool IsTerminal(int fd);
+
+// Holds the regular file behind `fd` as an input is held while it is read:
+// others may read it but no conversion may write it. Fails with the cause
+// InUse when a conversion is writing it.
+ResultCode HoldForReading(int fd);
+
+// Whether `name`, which could not be opened, is a wildcard pattern that
+// matched no file: on Windows the program expands patterns itself and leaves
+// one that matches nothing as it was; elsewhere the shell expands them.
+bool IsUnmatchedPattern(std::string_view name);
+
+// Whether a failed write met a pipe or socket that nobody reads any more.
+bool IsClosedPipe(FailureCause cause);
 
 }  // namespace identstrip::cli

@@ -14,8 +14,25 @@ namespace identstrip {
 
 using FileOffset = std::uint64_t;
 
+// Which file an open file or a name stands for, however its name is spelled:
+// its device and inode, or on Windows its volume's serial number and its file
+// index.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// How OpenForReplacing found the file: whether it made it, and which file it
+// reached, also when the file then could not be held.
+struct ReplacingOpen {
+  bool created = false;
+  std::optional<FileIdentity> identity;
+};
+
 // An open file, held with writing denied to every other opener. Offsets and
-// sizes are 64-bit, so files beyond 4 GiB do not wrap.
+// sizes are 64-bit, so files beyond 4 GiB do not wrap. Failures also leave
+// their cause in LastFailureCause().
 class File {
  public:
   virtual ~File() = default;
@@ -36,6 +53,17 @@ class File {
 
   // Releases the file; the destructor releases it too.
   virtual ResultCode Close() = 0;
+
+  // The file's identity; nothing for a stream, which is no file on a disk.
+  virtual std::optional<FileIdentity> Identity() { return std::nullopt; }
+
+  // Cuts the file to length 0.
+  virtual ResultCode Truncate() { return ERR_ACCESS_DENIED; }
+
+  // Deletes this file if `path` still names it, and does nothing to whatever
+  // else the name may name by now. Only the system calls that a signal
+  // handler may make are used, so an interrupted run can clean up with it.
+  virtual ResultCode RemoveIfNamedBy(const std::string& /*path*/) { return ERR_ACCESS_DENIED; }
 };
 
 // The operating system's files as the line files need them, with the sharing
@@ -48,6 +76,26 @@ class FileSystem {
 
   // Opens an existing file for reading and writing; others may only read it.
   virtual ResultCode OpenShared(std::string_view path, std::unique_ptr<File>& file) = 0;
+
+  // Opens an existing file for reading only; others may read it too but not
+  // write it while it is open. What others may not write may still be read:
+  // a read-only file, or one on a read-only mount.
+  virtual ResultCode OpenForReading(std::string_view /*path*/, std::unique_ptr<File>& /*file*/) {
+    return ERR_ACCESS_DENIED;
+  }
+
+  // Opens the file for reading and writing with no other opener allowed,
+  // creating it when it is missing, and leaves what it holds as it is, so that
+  // the caller can check which file it got before emptying it.
+  virtual ResultCode OpenForReplacing(std::string_view /*path*/, std::unique_ptr<File>& /*file*/,
+                                      ReplacingOpen& /*how*/) {
+    return ERR_ACCESS_DENIED;
+  }
+
+  // The identity of the regular file that `path` names now, if any.
+  virtual std::optional<FileIdentity> IdentityOf(std::string_view /*path*/) const {
+    return std::nullopt;
+  }
 
   // Creates the file, or empties an existing one, with exclusive access, and
   // releases it again.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "conversion/failure_cause.h"
 #include "conversion/line_bytes.h"
 
 namespace identstrip {
@@ -12,6 +13,12 @@ namespace {
 ResultCode Report(ResultCode code) {
   SetLastError(code);
   return code;
+}
+
+// A failure of the line file's own rules, not of the system.
+ResultCode Refuse(ResultCode code, FailureKind kind = FailureKind::None) {
+  NoteFailure(kind);
+  return Report(code);
 }
 
 }  // namespace
@@ -26,70 +33,154 @@ LineFile::~LineFile() {
 ResultCode LineFile::ResolvePath(std::string& name) const {
   // The path variable is terminated text: it ends at its first NUL, if any.
   name.assign(path_.c_str());
-  if (name.empty()) return ERR_INVALID_FILENAME;
+  if (name.empty()) {
+    NoteFailure(FailureKind::EmptyName);
+    return ERR_INVALID_FILENAME;
+  }
   const auto full = file_system_.FullPath(name);
-  if (!full || full->size() > MAX_FULL_PATH) return ERR_INVALID_FILENAME;
+  if (!full || full->size() > MAX_FULL_PATH) {
+    NoteFailure(full ? FailureKind::PathTooLong : FailureKind::None);
+    return ERR_INVALID_FILENAME;
+  }
   return SUCCESS;
 }
 
+// The buffer is allocated before any file is touched, so that running out of
+// memory never leaves a file emptied or created for nothing.
+ResultCode LineFile::ReserveBuffer() {
+  if (!buffer_) buffer_.reset(new (std::nothrow) char[READ_BUFFER_SIZE]);
+  if (buffer_) return SUCCESS;
+  NoteFailure(FailureKind::OutOfMemory);
+  return ERR_NOT_ENOUGH_MEMORY;
+}
+
 ResultCode LineFile::Create() {
-  if (file_) return Report(ERR_FILE_ALREADY_OPEN);
+  if (file_) return Refuse(ERR_FILE_ALREADY_OPEN);
+  SetLastFailureCause({});
   std::string name;
   if (const ResultCode code = ResolvePath(name); code != SUCCESS) return Report(code);
+  if (const ResultCode code = ReserveBuffer(); code != SUCCESS) return Report(code);
   return Report(file_system_.CreateEmpty(name));
 }
 
 ResultCode LineFile::Open(OpenMode mode) {
-  if (file_) return Report(ERR_FILE_ALREADY_OPEN);
-  if (mode != MODE_READ_WRITE_DENY_WRITE) return Report(ERR_ACCESS_DENIED);
+  if (file_) return Refuse(ERR_FILE_ALREADY_OPEN);
+  if (mode != MODE_READ_WRITE_DENY_WRITE && mode != MODE_READ_ONLY_DENY_WRITE) {
+    return Refuse(ERR_ACCESS_DENIED);
+  }
+  SetLastFailureCause({});
   std::string name;
   if (const ResultCode code = ResolvePath(name); code != SUCCESS) return Report(code);
+  if (const ResultCode code = ReserveBuffer(); code != SUCCESS) return Report(code);
 
-  if (!buffer_) {
-    // Out of memory is reported like running out of file handles: the
-    // system has no room for another open file.
-    buffer_.reset(new (std::nothrow) char[READ_BUFFER_SIZE]);
-    if (!buffer_) return Report(ERR_TOO_MANY_OPEN_FILES);
-  }
+  const bool write_access = mode == MODE_READ_WRITE_DENY_WRITE;
   std::unique_ptr<File> file;
-  if (const ResultCode code = file_system_.OpenShared(name, file); code != SUCCESS) {
-    return Report(code);
-  }
+  const ResultCode opened =
+      write_access ? file_system_.OpenShared(name, file) : file_system_.OpenForReading(name, file);
+  if (opened != SUCCESS) return Report(opened);
   FileOffset size = 0;
   if (const ResultCode code = file->Size(size); code != SUCCESS) {
     file->Close();
     return Report(code);
   }
+  TakeOpenedFile(std::move(file), std::move(name), size, write_access);
+  return Report(SUCCESS);
+}
+
+ResultCode LineFile::OpenForReplacing() {
+  if (file_) return Refuse(ERR_FILE_ALREADY_OPEN);
+  SetLastFailureCause({});
+  created_ = false;
+  identity_.reset();
+  std::string name;
+  if (const ResultCode code = ResolvePath(name); code != SUCCESS) return Report(code);
+  if (const ResultCode code = ReserveBuffer(); code != SUCCESS) return Report(code);
+
+  std::unique_ptr<File> file;
+  ReplacingOpen how;
+  const ResultCode opened = file_system_.OpenForReplacing(name, file, how);
+  created_ = how.created;
+  identity_ = how.identity;
+  if (opened != SUCCESS) return Report(opened);
+  FileOffset size = 0;
+  if (const ResultCode code = file->Size(size); code != SUCCESS) {
+    if (created_) file->RemoveIfNamedBy(name);
+    file->Close();
+    return Report(code);
+  }
+  TakeOpenedFile(std::move(file), std::move(name), size, true);
+  return Report(SUCCESS);
+}
+
+void LineFile::TakeOpenedFile(std::unique_ptr<File> file, std::string name, FileOffset size,
+                              bool write_access) {
   file_ = std::move(file);
+  if (auto identity = file_->Identity()) identity_ = identity;
   opened_path_ = std::move(name);
   known_size_ = size;
   buffer_offset_ = 0;
   buffer_valid_ = 0;
   dirty_ = false;
-  write_access_ = true;
+  write_access_ = write_access;
   positioned_ = false;
+  last_line_cut_ = false;
   next_read_ = 0;
+}
+
+ResultCode LineFile::Empty() {
+  if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
+  if (!write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
+  if (const ResultCode code = file_->Truncate(); code != SUCCESS) return Report(code);
+  known_size_ = 0;
+  buffer_offset_ = 0;
+  buffer_valid_ = 0;
+  dirty_ = false;
+  next_read_ = 0;
+  positioned_ = false;
   return Report(SUCCESS);
 }
 
+ResultCode LineFile::Commit() {
+  if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
+  if (!write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
+  if (dirty_) {
+    const ResultCode code = Flush();
+    dirty_ = false;
+    if (code != SUCCESS) return Report(code);
+  }
+  return Report(file_->Commit() == SUCCESS ? SUCCESS : ERR_ACCESS_DENIED);
+}
+
+ResultCode LineFile::Discard() {
+  if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
+  const ResultCode code = file_->RemoveIfNamedBy(opened_path_);
+  file_->Close();
+  file_.reset();
+  write_access_ = false;
+  positioned_ = false;
+  dirty_ = false;
+  buffer_valid_ = 0;
+  return Report(code);
+}
+
 ResultCode LineFile::Rewind() {
-  if (!file_) return Report(ERR_FILE_NOT_OPEN);
+  if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
   next_read_ = 0;
   positioned_ = true;
   return Report(SUCCESS);
 }
 
 ResultCode LineFile::ReadNext() {
-  if (!file_) return Report(ERR_FILE_NOT_OPEN);
-  if (!positioned_) return Report(ERR_RECORD_NOT_AVAILABLE);
+  if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
+  if (!positioned_) return Refuse(ERR_RECORD_NOT_AVAILABLE);
   const ResultCode code = ReadLine();
   if (code != SUCCESS) positioned_ = false;
   return Report(code);
 }
 
 ResultCode LineFile::SkipNext() {
-  if (!file_) return Report(ERR_FILE_NOT_OPEN);
-  if (!positioned_) return Report(ERR_RECORD_NOT_AVAILABLE);
+  if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
+  if (!positioned_) return Refuse(ERR_RECORD_NOT_AVAILABLE);
   const ResultCode code = SkipLine();
   if (code != SUCCESS) positioned_ = false;
   return Report(code);
@@ -127,6 +218,7 @@ ResultCode LineFile::ReadLine() {
   char* const out = record_.BeginRewrite();
   if (at >= end || window[at] == END_OF_FILE_MARK) {
     record_.EndRewrite(0);
+    NoteFailure(FailureKind::None);
     return ERR_RECORD_NOT_AVAILABLE;
   }
 
@@ -175,7 +267,13 @@ ResultCode LineFile::ReadLine() {
   record_.EndRewrite(stored, std::max(dirty, stored));
 
   next_read_ = buffer_offset_ + at;
+  last_line_cut_ = false;
   if (line_ended) return SUCCESS;
+  // The record is full. The line lost nothing if its end comes right here:
+  // the buffer holds the line's first LINE_CAPACITY + 2 bytes, so the two
+  // bytes that tell are in it.
+  last_line_cut_ = !(at == end || window[at] == END_OF_FILE_MARK ||
+                     (window[at] == '\r' && at + 1 < end && window[at + 1] == '\n'));
   return SkipRestOfLine(next_read_);
 }
 
@@ -230,13 +328,16 @@ ResultCode LineFile::FillBuffer(FileOffset offset) {
   // Fewer bytes than the size taken at Open: a program that ignores the
   // sharing rules has cut the file short. Reading on would end the input in
   // the middle of a line and the lines after it would be silently missing.
-  if (got < wanted) return ERR_ACCESS_DENIED;
+  if (got < wanted) {
+    NoteFailure(FailureKind::CutShort);
+    return ERR_ACCESS_DENIED;
+  }
   return SUCCESS;
 }
 
 ResultCode LineFile::Append() {
-  if (!file_) return Report(ERR_FILE_NOT_OPEN);
-  if (!write_access_) return Report(ERR_ACCESS_DENIED);
+  if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
+  if (!write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
   const std::string_view text = record_.Content();
   // Both pieces fit behind the buffered bytes: one copy each, no flush between.
   if (dirty_ && text.size() + LINE_TERMINATOR.size() <= FILE_BUFFER_SIZE - buffer_valid_) {
@@ -283,7 +384,7 @@ ResultCode LineFile::Flush() {
 }
 
 ResultCode LineFile::Close() {
-  if (!file_) return Report(ERR_FILE_NOT_OPEN);
+  if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
   return Report(CloseFile());
 }
 
@@ -303,7 +404,8 @@ ResultCode LineFile::CloseFile() {
 }
 
 ResultCode LineFile::Remove() {
-  if (file_) return Report(ERR_FILE_ALREADY_OPEN);
+  if (file_) return Refuse(ERR_FILE_ALREADY_OPEN);
+  SetLastFailureCause({});
   std::string name;
   if (const ResultCode code = ResolvePath(name); code != SUCCESS) return Report(code);
   return Report(file_system_.Remove(name));

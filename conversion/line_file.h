@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,13 +30,17 @@ enum OpenMode : std::uint8_t {
   // Read and write access (low four bits 2); other openers may read the file
   // but not write it (high four bits 2).
   MODE_READ_WRITE_DENY_WRITE = 0x22,
+  // Read access only (low four bits 0), others denied writing as above: for
+  // an input that is only read, which may then be a read-only file.
+  MODE_READ_ONLY_DENY_WRITE = 0x20,
 };
 
 // A text file seen as a sequence of lines, each read into or written from the
 // file's one LineRecord. Reading expands tabs, ends a line only at CR LF or at
 // byte 26 and cuts lines longer than the record; writing drops the record's
 // trailing blanks and ends every line with CR LF. Every operation returns its
-// result code and leaves it in LastError().
+// result code and leaves it in LastError(); a failure also leaves its cause in
+// LastFailureCause().
 class LineFile {
  public:
   // `path` is read when Create, Open or Remove runs; later changes to it do
@@ -58,6 +63,28 @@ class LineFile {
   ResultCode Close();
   ResultCode Remove();
 
+  // Replacing a file safely, in steps. OpenForReplacing opens the file at the
+  // path for reading and writing with no other opener allowed, creating it
+  // when missing but leaving an existing one as it is, so that the caller can
+  // compare Identity() with the files it must not write before Empty() cuts
+  // the file to length 0. Commit() writes the appended lines and asks the
+  // system to put them on disk, keeping the file open. Discard() closes the
+  // file after deleting it, if the path still names it: for output that could
+  // not be completed, or a file this line file created and then gave up.
+  ResultCode OpenForReplacing();
+  ResultCode Empty();
+  ResultCode Commit();
+  ResultCode Discard();
+  // Whether the last OpenForReplacing created the file.
+  bool Created() const { return created_; }
+  // The file last opened, or reached by a failed OpenForReplacing.
+  const std::optional<FileIdentity>& Identity() const { return identity_; }
+  // The open file itself, for removal from a signal handler; null when closed.
+  File* OpenedFile() const { return file_.get(); }
+
+  // Whether the line last read was longer than the record and lost its end.
+  bool LastLineWasCut() const { return last_line_cut_; }
+
   LineRecord& Record() { return record_; }
   const LineRecord& Record() const { return record_; }
   bool IsOpen() const { return file_ != nullptr; }
@@ -66,6 +93,9 @@ class LineFile {
 
  private:
   ResultCode ResolvePath(std::string& name) const;
+  ResultCode ReserveBuffer();
+  void TakeOpenedFile(std::unique_ptr<File> file, std::string name, FileOffset size,
+                      bool write_access);
   ResultCode ReadLine();
   ResultCode SkipLine();
   ResultCode SkipRestOfLine(FileOffset at);
@@ -82,6 +112,9 @@ class LineFile {
 
   bool write_access_ = false;
   bool positioned_ = false;
+  bool created_ = false;
+  bool last_line_cut_ = false;
+  std::optional<FileIdentity> identity_;
   FileOffset next_read_ = 0;
   FileOffset known_size_ = 0;
 

@@ -5,7 +5,7 @@ namespace {
 constexpr std::size_t KEPT_EXTENSION = 4;  // the "." and three characters
 }  // namespace
 
-std::string ProposeOutputName(std::string_view input_path) {
+std::string UncutOutputName(std::string_view input_path) {
   // Both separators count on every platform: Windows paths are common in
   // Clarion projects whatever machine the file is looked at on.
   const std::size_t last_separator = input_path.find_last_of("/\\");
@@ -19,6 +19,11 @@ std::string ProposeOutputName(std::string_view input_path) {
     proposal = std::string(input_path.substr(0, dot)) + "NI";
     proposal += input_path.substr(dot, KEPT_EXTENSION);
   }
+  return proposal;
+}
+
+std::string ProposeOutputName(std::string_view input_path) {
+  std::string proposal = UncutOutputName(input_path);
   if (proposal.size() > PROPOSAL_CAPACITY) proposal.resize(PROPOSAL_CAPACITY);
   return proposal;
 }

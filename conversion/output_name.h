@@ -15,4 +15,8 @@ inline constexpr std::size_t PROPOSAL_CAPACITY = 254;
 // name without a dot gets "NI" appended. The result is cut to 254 characters.
 std::string ProposeOutputName(std::string_view input_path);
 
+// The proposal before it is cut to 254 characters: longer than that, the cut
+// proposal could name any other file.
+std::string UncutOutputName(std::string_view input_path);
+
 }  // namespace identstrip

@@ -1,9 +1,12 @@
 #include "conversion/result_codes.h"
 
+#include "conversion/failure_cause.h"
+
 namespace identstrip {
 namespace {
 ResultCode last_error = SUCCESS;
-}
+FailureCause last_cause;
+}  // namespace
 
 std::string_view ResultCodeName(ResultCode code) {
   switch (code) {
@@ -17,6 +20,8 @@ std::string_view ResultCodeName(ResultCode code) {
       return "Too Many Open Files";
     case ERR_ACCESS_DENIED:
       return "Access Denied";
+    case ERR_NOT_ENOUGH_MEMORY:
+      return "Not Enough Memory";
     case ERR_RECORD_NOT_AVAILABLE:
       return "Record Not Available";
     case ERR_FILE_NOT_OPEN:
@@ -35,6 +40,13 @@ ResultCode LastError() {
 }
 void SetLastError(ResultCode code) {
   last_error = code;
+}
+
+FailureCause LastFailureCause() {
+  return last_cause;
+}
+void SetLastFailureCause(FailureCause cause) {
+  last_cause = cause;
 }
 
 }  // namespace identstrip

@@ -14,6 +14,7 @@ inline constexpr ResultCode ERR_FILE_NOT_FOUND = 2;
 inline constexpr ResultCode ERR_PATH_NOT_FOUND = 3;
 inline constexpr ResultCode ERR_TOO_MANY_OPEN_FILES = 4;
 inline constexpr ResultCode ERR_ACCESS_DENIED = 5;
+inline constexpr ResultCode ERR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr ResultCode ERR_RECORD_NOT_AVAILABLE = 33;
 inline constexpr ResultCode ERR_FILE_NOT_OPEN = 37;
 inline constexpr ResultCode ERR_INVALID_FILENAME = 45;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/stream_names.h"
-#include "conversion/job_messages.h"
+#include "conversion/failure_cause.h"
 #include "conversion/posix/posix_file_system.h"
 
 namespace identstrip::cli {
@@ -36,7 +36,7 @@ ResultCode StandardInputSpool::CopyFrom(int source) {
   std::vector<char> writable_name(name.begin(), name.end());
   writable_name.push_back('\0');
   const int fd = ::mkostemp(writable_name.data(), O_CLOEXEC);
-  if (fd < 0) return Fail(MapErrno(errno, name, true), ACTION_OPENING, name);
+  if (fd < 0) return Fail(MapErrno(errno, name, true), "create", name);
   name = writable_name.data();
   ::unlink(name.c_str());
   fd_ = fd;
@@ -46,7 +46,9 @@ ResultCode StandardInputSpool::CopyFrom(int source) {
     const ssize_t got = ::read(source, buffer.data(), buffer.size());
     if (got < 0) {
       if (errno == EINTR) continue;
-      return Fail(errno, ACTION_READING, std::string(STANDARD_INPUT_NAME));
+      const int error = errno;
+      NoteSystemError(static_cast<std::uint32_t>(error));
+      return Fail(error, "read", std::string(STANDARD_INPUT_NAME));
     }
     if (got == 0) return SUCCESS;
     for (ssize_t put_total = 0; put_total < got;) {
@@ -54,7 +56,10 @@ ResultCode StandardInputSpool::CopyFrom(int source) {
           ::write(fd_, buffer.data() + put_total, static_cast<std::size_t>(got - put_total));
       if (put < 0 && errno == EINTR) continue;
       // A full disk is a refusal to take the bytes, as for the line files.
-      if (put <= 0) return Fail(ERR_ACCESS_DENIED, ACTION_WRITING, name);
+      if (put <= 0) {
+        NoteSystemError(static_cast<std::uint32_t>(put < 0 ? errno : ENOSPC));
+        return Fail(ERR_ACCESS_DENIED, "write", name);
+      }
       put_total += put;
     }
   }

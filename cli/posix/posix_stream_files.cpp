@@ -6,8 +6,17 @@
 
 #include "cli/descriptor_io.h"
 #include "cli/stream_files.h"
+#include "conversion/failure_cause.h"
 
 namespace identstrip::cli {
+namespace {
+
+ResultCode SystemFailure(int error) {
+  NoteSystemError(static_cast<std::uint32_t>(error));
+  return error;
+}
+
+}  // namespace
 
 ResultCode ReadSomeFromDescriptor(int fd, FileOffset offset, std::span<char> buffer,
                                   std::size_t& bytes_read) {
@@ -16,7 +25,7 @@ ResultCode ReadSomeFromDescriptor(int fd, FileOffset offset, std::span<char> buf
   do {
     got = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
   } while (got < 0 && errno == EINTR);
-  if (got < 0) return errno;
+  if (got < 0) return SystemFailure(errno);
   bytes_read = static_cast<std::size_t>(got);
   return SUCCESS;
 }
@@ -27,26 +36,30 @@ ResultCode WriteSomeToDescriptor(int fd, std::span<const char> bytes, std::size_
   do {
     put = ::write(fd, bytes.data(), bytes.size());
   } while (put < 0 && errno == EINTR);
-  if (put < 0) return errno;
+  if (put < 0) return SystemFailure(errno);
   bytes_put = static_cast<std::size_t>(put);
   return SUCCESS;
 }
 
 ResultCode SizeOfDescriptor(int fd, FileOffset& size) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return errno;
+  if (::fstat(fd, &info) != 0) return SystemFailure(errno);
   size = static_cast<FileOffset>(info.st_size);
   return SUCCESS;
 }
 
 ResultCode DuplicateDescriptor(int fd, int& copy) {
   copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) return errno == EMFILE || errno == ENFILE ? ERR_TOO_MANY_OPEN_FILES : errno;
+  if (copy < 0) {
+    const int error = errno;
+    SystemFailure(error);
+    return error == EMFILE || error == ENFILE ? ERR_TOO_MANY_OPEN_FILES : error;
+  }
   return SUCCESS;
 }
 
 ResultCode CloseDescriptor(int fd) {
-  return ::close(fd) == 0 ? SUCCESS : errno;
+  return ::close(fd) == 0 ? SUCCESS : SystemFailure(errno);
 }
 
 // The line files lock what they hold open; a lock that would conflict with
@@ -59,5 +72,47 @@ bool HeldByALineFile(int fd) {
 }
 
 void UseBinaryStandardStreams() {}
+
+ClosedStandardStreams OpenClosedStandardStreams() {
+  ClosedStandardStreams closed;
+  bool* const flags[] = {&closed.input, &closed.output, &closed.errors};
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    *flags[fd] = true;
+    // The lowest free number is taken, which is this one: the lower ones are
+    // open by now.
+    const int null = ::open("/dev/null", O_RDWR | O_NOCTTY);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+  return closed;
+}
+
+bool IsTerminal(int fd) {
+  return ::isatty(fd) == 1;
+}
+
+ResultCode HoldForReading(int fd) {
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return SUCCESS;
+  if (errno == EAGAIN || errno == EACCES) {
+    NoteFailure(FailureKind::InUse);
+    return ERR_ACCESS_DENIED;
+  }
+  // Not a file that locks: a pipe, a terminal, a file system without locks.
+  return SUCCESS;
+}
+
+bool IsClosedPipe(FailureCause cause) {
+  return cause.kind == FailureKind::System && cause.system_error == EPIPE;
+}
+
+bool IsUnmatchedPattern(std::string_view) {
+  return false;
+}
 
 }  // namespace identstrip::cli

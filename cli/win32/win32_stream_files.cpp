@@ -9,9 +9,19 @@
 
 #include "cli/descriptor_io.h"
 #include "cli/stream_files.h"
+#include "conversion/failure_cause.h"
+#include "conversion/win32/windows_api.h"
 
 namespace identstrip::cli {
 namespace {
+
+// The C runtime's calls leave the system's own error in _doserrno, which is
+// what the cause carries on Windows; errno becomes the code.
+ResultCode SystemFailure() {
+  const int error = errno;
+  NoteSystemError(static_cast<std::uint32_t>(_doserrno));
+  return error;
+}
 
 unsigned ChunkOf(std::size_t bytes) {
   return static_cast<unsigned>(std::min<std::size_t>(bytes, std::numeric_limits<int>::max() / 2));
@@ -24,9 +34,9 @@ unsigned ChunkOf(std::size_t bytes) {
 ResultCode ReadSomeFromDescriptor(int fd, FileOffset offset, std::span<char> buffer,
                                   std::size_t& bytes_read) {
   bytes_read = 0;
-  if (_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0) return errno;
+  if (_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0) return SystemFailure();
   const int got = _read(fd, buffer.data(), ChunkOf(buffer.size()));
-  if (got < 0) return errno;
+  if (got < 0) return SystemFailure();
   bytes_read = static_cast<std::size_t>(got);
   return SUCCESS;
 }
@@ -34,26 +44,30 @@ ResultCode ReadSomeFromDescriptor(int fd, FileOffset offset, std::span<char> buf
 ResultCode WriteSomeToDescriptor(int fd, std::span<const char> bytes, std::size_t& bytes_put) {
   bytes_put = 0;
   const int put = _write(fd, bytes.data(), ChunkOf(bytes.size()));
-  if (put < 0) return errno;
+  if (put < 0) return SystemFailure();
   bytes_put = static_cast<std::size_t>(put);
   return SUCCESS;
 }
 
 ResultCode SizeOfDescriptor(int fd, FileOffset& size) {
   const __int64 length = _filelengthi64(fd);
-  if (length < 0) return errno;
+  if (length < 0) return SystemFailure();
   size = static_cast<FileOffset>(length);
   return SUCCESS;
 }
 
 ResultCode DuplicateDescriptor(int fd, int& copy) {
   copy = _dup(fd);
-  if (copy < 0) return errno == EMFILE ? ERR_TOO_MANY_OPEN_FILES : errno;
+  if (copy < 0) {
+    const int error = errno;
+    SystemFailure();
+    return error == EMFILE ? ERR_TOO_MANY_OPEN_FILES : error;
+  }
   return SUCCESS;
 }
 
 ResultCode CloseDescriptor(int fd) {
-  return _close(fd) == 0 ? SUCCESS : errno;
+  return _close(fd) == 0 ? SUCCESS : SystemFailure();
 }
 
 // A line file holds its file with writing denied to everybody else, so the
@@ -63,10 +77,48 @@ bool HeldByALineFile(int) {
   return false;
 }
 
+ClosedStandardStreams OpenClosedStandardStreams() {
+  ClosedStandardStreams closed;
+  bool* const flags[] = {&closed.input, &closed.output, &closed.errors};
+  for (int fd = 0; fd <= 2; ++fd) {
+    const intptr_t handle = _get_osfhandle(fd);
+    if (handle != -1 && handle != -2 && handle != 0) continue;
+    *flags[fd] = true;
+    const int null = _open("NUL", _O_RDWR | _O_BINARY);
+    if (null >= 0 && null != fd) {
+      _dup2(null, fd);
+      _close(null);
+    }
+    const DWORD standard[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    SetStdHandle(standard[fd], reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+  }
+  return closed;
+}
+
+bool IsTerminal(int fd) {
+  return _isatty(fd) != 0;
+}
+
+// The shell opened standard input's file with a share mode of its choosing;
+// a conversion's own open of the file is what the sharing rules act on.
+ResultCode HoldForReading(int) {
+  return SUCCESS;
+}
+
+bool IsClosedPipe(FailureCause cause) {
+  return cause.kind == FailureKind::System &&
+         (cause.system_error == ERROR_NO_DATA || cause.system_error == ERROR_BROKEN_PIPE);
+}
+
 void UseBinaryStandardStreams() {
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
+}
+
+// "*" and "?" cannot stand in a Windows file name.
+bool IsUnmatchedPattern(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
 }
 
 }  // namespace identstrip::cli

@@ -6,11 +6,31 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <utility>
 #include <vector>
 
+#include "conversion/failure_cause.h"
+
 namespace identstrip {
 namespace {
+
+// A failed system call whose errno needs no translation into a code.
+ResultCode SystemFailure(int error) {
+  NoteSystemError(static_cast<std::uint32_t>(error));
+  return error;
+}
+
+ResultCode Refused(FailureKind kind) {
+  NoteFailure(kind);
+  return ERR_ACCESS_DENIED;
+}
+
+std::optional<FileIdentity> IdentityOf(const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
+}
 
 // A file with no write permission bit counts as read-only for everybody,
 // root included, as the read-only attribute does on other systems.
@@ -34,9 +54,9 @@ ResultCode Lock(int fd, bool exclusive) {
   lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
   lock.l_whence = SEEK_SET;
   if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return SUCCESS;
-  if (errno == EAGAIN || errno == EACCES) return ERR_ACCESS_DENIED;
+  if (errno == EAGAIN || errno == EACCES) return Refused(FailureKind::InUse);
   if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP) return SUCCESS;
-  return errno;
+  return SystemFailure(errno);
 }
 
 class Descriptor {
@@ -64,10 +84,24 @@ ResultCode OpenRegularForWriting(const std::string& path, int extra_flags, Descr
   if (fd < 0) return MapErrno(errno, path, (extra_flags & O_CREAT) != 0);
   Descriptor descriptor(fd);
   struct stat info {};
-  if (fstat(fd, &info) != 0) return errno;
-  if (!S_ISREG(info.st_mode)) return ERR_ACCESS_DENIED;
-  if ((extra_flags & O_EXCL) == 0 && !MayBeWritten(info)) return ERR_ACCESS_DENIED;
-  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return errno;
+  if (fstat(fd, &info) != 0) return SystemFailure(errno);
+  if (!S_ISREG(info.st_mode)) return Refused(FailureKind::NotARegularFile);
+  if ((extra_flags & O_EXCL) == 0 && !MayBeWritten(info)) return Refused(FailureKind::ReadOnly);
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return SystemFailure(errno);
+  out.Reset(descriptor.Release());
+  return SUCCESS;
+}
+
+// Opens `path` for reading only, without blocking on a FIFO or a device, and
+// accepts only a regular file.
+ResultCode OpenRegularForReading(const std::string& path, Descriptor& out) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return MapErrno(errno, path);
+  Descriptor descriptor(fd);
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return SystemFailure(errno);
+  if (!S_ISREG(info.st_mode)) return Refused(FailureKind::NotARegularFile);
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return SystemFailure(errno);
   out.Reset(descriptor.Release());
   return SUCCESS;
 }
@@ -84,7 +118,7 @@ class PosixFile final : public File {
                                   static_cast<off_t>(offset + bytes_read));
       if (got < 0) {
         if (errno == EINTR) continue;
-        return errno;
+        return SystemFailure(errno);
       }
       if (got == 0) break;
       bytes_read += static_cast<std::size_t>(got);
@@ -100,9 +134,9 @@ class PosixFile final : public File {
                                    static_cast<off_t>(offset + bytes_written));
       if (put < 0) {
         if (errno == EINTR) continue;
-        return errno;
+        return SystemFailure(errno);
       }
-      if (put == 0) return ENOSPC;
+      if (put == 0) return SystemFailure(ENOSPC);
       bytes_written += static_cast<std::size_t>(put);
     }
     return SUCCESS;
@@ -110,18 +144,46 @@ class PosixFile final : public File {
 
   ResultCode Size(FileOffset& size) override {
     struct stat info {};
-    if (fstat(fd_, &info) != 0) return errno;
+    if (fstat(fd_, &info) != 0) return SystemFailure(errno);
     size = static_cast<FileOffset>(info.st_size);
     return SUCCESS;
   }
 
-  ResultCode Commit() override { return ::fsync(fd_) == 0 ? SUCCESS : errno; }
+  ResultCode Commit() override { return ::fsync(fd_) == 0 ? SUCCESS : SystemFailure(errno); }
 
   ResultCode Close() override {
     if (fd_ < 0) return SUCCESS;
     // The descriptor is gone after close() whatever it returns; retrying is wrong.
     const int result = ::close(std::exchange(fd_, -1));
-    return result == 0 ? SUCCESS : errno;
+    return result == 0 ? SUCCESS : SystemFailure(errno);
+  }
+
+  std::optional<FileIdentity> Identity() override {
+    struct stat info {};
+    if (fstat(fd_, &info) != 0) return std::nullopt;
+    return IdentityOf(info);
+  }
+
+  ResultCode Truncate() override {
+    return ::ftruncate(fd_, 0) == 0 ? SUCCESS : MapErrno(errno, {});
+  }
+
+  // The name is unlinked only while it names this file itself. When it is a
+  // symbolic link to this file, the link is left alone and the file emptied,
+  // so that what stays behind never looks complete.
+  ResultCode RemoveIfNamedBy(const std::string& path) override {
+    struct stat mine {};
+    struct stat named {};
+    if (fstat(fd_, &mine) != 0) return SystemFailure(errno);
+    if (::lstat(path.c_str(), &named) == 0 && named.st_dev == mine.st_dev &&
+        named.st_ino == mine.st_ino) {
+      return ::unlink(path.c_str()) == 0 ? SUCCESS : SystemFailure(errno);
+    }
+    if (::stat(path.c_str(), &named) == 0 && named.st_dev == mine.st_dev &&
+        named.st_ino == mine.st_ino) {
+      return ::ftruncate(fd_, 0) == 0 ? SUCCESS : SystemFailure(errno);
+    }
+    return SUCCESS;
   }
 
  private:
@@ -131,6 +193,7 @@ class PosixFile final : public File {
 }  // namespace
 
 ResultCode MapErrno(int error, const std::string& path, bool creating) {
+  NoteSystemError(static_cast<std::uint32_t>(error));
   switch (error) {
     case ENOENT: {
       if (creating) return ERR_PATH_NOT_FOUND;
@@ -180,7 +243,52 @@ ResultCode PosixFileSystem::CreateEmpty(std::string_view path) {
   // holds open is left exactly as it was.
   if (const ResultCode locked = Lock(fd.get(), true); locked != SUCCESS) return locked;
   if (::ftruncate(fd.get(), 0) != 0) return MapErrno(errno, name);
-  return fd.Reset() == 0 ? SUCCESS : errno;
+  return fd.Reset() == 0 ? SUCCESS : SystemFailure(errno);
+}
+
+// The input's lock is shared: it conflicts only with the exclusive lock of a
+// line file that may write the file, so any number of conversions may read
+// one file while none may change it.
+ResultCode PosixFileSystem::OpenForReading(std::string_view path, std::unique_ptr<File>& file) {
+  const std::string name(path);
+  Descriptor fd(-1);
+  if (const ResultCode code = OpenRegularForReading(name, fd); code != SUCCESS) return code;
+  if (const ResultCode code = Lock(fd.get(), false); code != SUCCESS) return code;
+  file = std::make_unique<PosixFile>(fd.Release());
+  return SUCCESS;
+}
+
+// O_EXCL tells whether this call made the file. A file made here and then
+// found locked was opened by another run in between and is that run's now, so
+// it is left alone like any other file in use.
+ResultCode PosixFileSystem::OpenForReplacing(std::string_view path, std::unique_ptr<File>& file,
+                                             ReplacingOpen& how) {
+  const std::string name(path);
+  how = {};
+  Descriptor fd(-1);
+  ResultCode code = ERR_FILE_NOT_FOUND;
+  // A file that vanishes between the two opens is looked for again, a few times.
+  for (int attempt = 0; attempt < 3 && code == ERR_FILE_NOT_FOUND; ++attempt) {
+    code = OpenRegularForWriting(name, O_CREAT | O_EXCL, fd);
+    how.created = code == SUCCESS;
+    if (code == EEXIST) code = OpenRegularForWriting(name, 0, fd);
+  }
+  if (code != SUCCESS) {
+    if (code == ERR_ACCESS_DENIED) how.identity = PosixFileSystem::IdentityOf(name);
+    return code;
+  }
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) return SystemFailure(errno);
+  how.identity = identstrip::IdentityOf(info);
+  if (const ResultCode locked = Lock(fd.get(), true); locked != SUCCESS) return locked;
+  file = std::make_unique<PosixFile>(fd.Release());
+  return SUCCESS;
+}
+
+std::optional<FileIdentity> PosixFileSystem::IdentityOf(std::string_view path) const {
+  struct stat info {};
+  if (::stat(std::string(path).c_str(), &info) != 0) return std::nullopt;
+  return identstrip::IdentityOf(info);
 }
 
 ResultCode PosixFileSystem::Remove(std::string_view path) {
@@ -189,16 +297,23 @@ ResultCode PosixFileSystem::Remove(std::string_view path) {
   if (::lstat(name.c_str(), &link_info) != 0) return MapErrno(errno, name);
   struct stat info {};
   const bool target_exists = ::stat(name.c_str(), &info) == 0;
-  if (target_exists && S_ISDIR(info.st_mode)) return ERR_ACCESS_DENIED;
-  if (target_exists && !MayBeWritten(info)) return ERR_ACCESS_DENIED;
+  if (target_exists && S_ISDIR(info.st_mode)) return Refused(FailureKind::NotARegularFile);
+  if (target_exists && !MayBeWritten(info)) return Refused(FailureKind::ReadOnly);
 
-  // A shared lock, held until the name is gone, fails while anybody holds the
-  // file open through a line file.
+  // A shared lock, held until the name is gone, fails while a line file holds
+  // the file open for writing and keeps any from starting to; one that only
+  // reads it holds a shared lock too, which only a look at the locks shows.
   Descriptor fd(-1);
   if (target_exists && S_ISREG(info.st_mode)) {
     fd.Reset(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) return MapErrno(errno, name);
     if (const ResultCode code = Lock(fd.get(), false); code != SUCCESS) return code;
+    struct flock other {};
+    other.l_type = F_WRLCK;
+    other.l_whence = SEEK_SET;
+    if (fcntl(fd.get(), F_OFD_GETLK, &other) == 0 && other.l_type != F_UNLCK) {
+      return Refused(FailureKind::InUse);
+    }
   }
   if (::unlink(name.c_str()) != 0) {
     const ResultCode code = MapErrno(errno, name);
@@ -254,6 +369,10 @@ std::string PosixFileSystem::CurrentDirectory() const {
 
 bool PosixFileSystem::SetCurrentDirectory(std::string_view path) {
   return ::chdir(std::string(path).c_str()) == 0;
+}
+
+std::string SystemErrorText(std::uint32_t error) {
+  return std::strerror(static_cast<int>(error));
 }
 
 FileSystem& SystemFileSystem() {

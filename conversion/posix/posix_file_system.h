@@ -11,6 +11,10 @@ namespace identstrip {
 class PosixFileSystem final : public FileSystem {
  public:
   ResultCode OpenShared(std::string_view path, std::unique_ptr<File>& file) override;
+  ResultCode OpenForReading(std::string_view path, std::unique_ptr<File>& file) override;
+  ResultCode OpenForReplacing(std::string_view path, std::unique_ptr<File>& file,
+                              ReplacingOpen& how) override;
+  std::optional<FileIdentity> IdentityOf(std::string_view path) const override;
   ResultCode CreateEmpty(std::string_view path) override;
   ResultCode Remove(std::string_view path) override;
   std::optional<std::string> FullPath(std::string_view path) const override;
@@ -20,8 +24,9 @@ class PosixFileSystem final : public FileSystem {
   char Separator() const override { return '/'; }
 };
 
-// The result code for a failed system call on `path`. ENOENT is told apart by
-// whether the folder exists (2 for a missing file, 3 for a missing folder).
+// The result code for a failed system call on `path`, which is also noted as
+// the failure's cause. ENOENT is told apart by whether the folder exists (2 for
+// a missing file, 3 for a missing folder).
 ResultCode MapErrno(int error, const std::string& path, bool creating = false);
 
 }  // namespace identstrip

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "conversion/failure_cause.h"
 #include "conversion/win32/windows_api.h"
 
 namespace identstrip {
@@ -104,15 +105,33 @@ class Handle {
   HANDLE handle_;
 };
 
+ResultCode Refused(FailureKind kind) {
+  NoteFailure(kind);
+  return ERR_ACCESS_DENIED;
+}
+
+std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
 // Only a file on a disk counts; folders come through CreateFileA only with
 // backup semantics, but a read-only file does come through where the process
-// may ignore the attribute (Wine run by root), so it is checked here.
-ResultCode CheckOpenedFile(HANDLE handle) {
-  if (GetFileType(handle) != FILE_TYPE_DISK) return ERR_ACCESS_DENIED;
+// may ignore the attribute (Wine run by root), so it is checked here when the
+// file is to be written.
+ResultCode CheckOpenedFile(HANDLE handle, bool for_writing = true) {
+  if (GetFileType(handle) != FILE_TYPE_DISK) return Refused(FailureKind::NotARegularFile);
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(handle, &info)) return MapWindowsError(GetLastError());
-  if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-    return ERR_ACCESS_DENIED;
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return Refused(FailureKind::NotARegularFile);
+  }
+  if (for_writing && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return Refused(FailureKind::ReadOnly);
   }
   return SUCCESS;
 }
@@ -126,9 +145,8 @@ ResultCode CheckMayBeReplaced(const SystemPath& path, bool must_exist) {
     if (!must_exist && error == ERROR_FILE_NOT_FOUND) return SUCCESS;
     return MapWindowsError(error);
   }
-  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-    return ERR_ACCESS_DENIED;
-  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return Refused(FailureKind::NotARegularFile);
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return Refused(FailureKind::ReadOnly);
   return SUCCESS;
 }
 
@@ -177,7 +195,10 @@ class Win32File final : public File {
                      ChunkOf(bytes.size() - bytes_written), &put, &position)) {
         return MapWindowsError(GetLastError());
       }
-      if (put == 0) return ERROR_DISK_FULL;
+      if (put == 0) {
+        NoteSystemError(ERROR_DISK_FULL);
+        return ERR_ACCESS_DENIED;
+      }
       bytes_written += put;
     }
     return SUCCESS;
@@ -198,6 +219,30 @@ class Win32File final : public File {
     return handle_.Reset() ? SUCCESS : MapWindowsError(GetLastError());
   }
 
+  std::optional<FileIdentity> Identity() override { return IdentityOfHandle(handle_.get()); }
+
+  ResultCode Truncate() override {
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(handle_.get(), start, nullptr, FILE_BEGIN) ||
+        !SetEndOfFile(handle_.get())) {
+      return MapWindowsError(GetLastError());
+    }
+    return SUCCESS;
+  }
+
+  // The file is deleted through its own handle, which is opened with no
+  // sharing: nobody can have moved it or put another file under its name, so
+  // the name still names it. The system deletes it when the handle closes.
+  ResultCode RemoveIfNamedBy(const std::string& /*path*/) override {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(handle_.get(), FileDispositionInfo, &disposition,
+                                    sizeof disposition)) {
+      return MapWindowsError(GetLastError());
+    }
+    return SUCCESS;
+  }
+
  private:
   Handle handle_;
 };
@@ -205,6 +250,7 @@ class Win32File final : public File {
 }  // namespace
 
 ResultCode MapWindowsError(std::uint32_t error) {
+  if (error != ERROR_SUCCESS) NoteSystemError(error);
   switch (error) {
     case ERROR_SUCCESS:
       return SUCCESS;
@@ -266,7 +312,7 @@ bool NamesDevice(std::string_view path) {
 
 ResultCode Win32FileSystem::OpenShared(std::string_view path, std::unique_ptr<File>& file) {
   const std::string name(path);
-  if (NamesDevice(name)) return ERR_ACCESS_DENIED;
+  if (NamesDevice(name)) return Refused(FailureKind::NotARegularFile);
   const auto system_path = SystemPathOf(name);
   if (!system_path) return ERR_INVALID_FILENAME;
   Handle handle(
@@ -277,9 +323,66 @@ ResultCode Win32FileSystem::OpenShared(std::string_view path, std::unique_ptr<Fi
   return SUCCESS;
 }
 
+// Others may go on reading, as the sharing rules allow, but the system refuses
+// anybody who asks to write, and this open fails while somebody writes.
+ResultCode Win32FileSystem::OpenForReading(std::string_view path, std::unique_ptr<File>& file) {
+  const std::string name(path);
+  if (NamesDevice(name)) return Refused(FailureKind::NotARegularFile);
+  const auto system_path = SystemPathOf(name);
+  if (!system_path) return ERR_INVALID_FILENAME;
+  Handle handle(CreateFileAt(*system_path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+  if (!handle.valid()) return MapWindowsError(GetLastError());
+  if (const ResultCode code = CheckOpenedFile(handle.get(), false); code != SUCCESS) return code;
+  file = std::make_unique<Win32File>(handle.Release());
+  return SUCCESS;
+}
+
+// No sharing at all, and DELETE access, so that the file can be deleted
+// through this handle when it cannot be completed.
+ResultCode Win32FileSystem::OpenForReplacing(std::string_view path, std::unique_ptr<File>& file,
+                                             ReplacingOpen& how) {
+  const std::string name(path);
+  how = {};
+  if (NamesDevice(name)) return Refused(FailureKind::NotARegularFile);
+  const auto system_path = SystemPathOf(name);
+  if (!system_path) return ERR_INVALID_FILENAME;
+  Handle handle(CreateFileAt(*system_path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, OPEN_ALWAYS));
+  if (!handle.valid()) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_SHARING_VIOLATION) how.identity = IdentityOf(name);
+    return MapWindowsError(error);
+  }
+  how.created = GetLastError() != ERROR_ALREADY_EXISTS;
+  how.identity = IdentityOfHandle(handle.get());
+  if (const ResultCode code = CheckOpenedFile(handle.get(), !how.created); code != SUCCESS) {
+    return code;
+  }
+  file = std::make_unique<Win32File>(handle.Release());
+  return SUCCESS;
+}
+
+// Asking for no access at all finds the file even while others hold it open
+// with any share mode.
+std::optional<FileIdentity> Win32FileSystem::IdentityOf(std::string_view path) const {
+  const auto system_path = SystemPathOf(std::string(path));
+  if (!system_path) return std::nullopt;
+  const HANDLE handle =
+      system_path->wide.empty()
+          ? CreateFileA(system_path->ansi.c_str(), 0,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)
+          : CreateFileW(system_path->wide.c_str(), 0,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  const auto identity = IdentityOfHandle(handle);
+  CloseHandle(handle);
+  return identity;
+}
+
 ResultCode Win32FileSystem::CreateEmpty(std::string_view path) {
   const std::string name(path);
-  if (NamesDevice(name)) return ERR_ACCESS_DENIED;
+  if (NamesDevice(name)) return Refused(FailureKind::NotARegularFile);
   const auto system_path = SystemPathOf(name);
   if (!system_path) return ERR_INVALID_FILENAME;
   // CREATE_ALWAYS empties the file the moment it opens it, so whatever must
@@ -295,7 +398,7 @@ ResultCode Win32FileSystem::CreateEmpty(std::string_view path) {
 
 ResultCode Win32FileSystem::Remove(std::string_view path) {
   const std::string name(path);
-  if (NamesDevice(name)) return ERR_ACCESS_DENIED;
+  if (NamesDevice(name)) return Refused(FailureKind::NotARegularFile);
   const auto system_path = SystemPathOf(name);
   if (!system_path) return ERR_INVALID_FILENAME;
   ResultCode code = CheckMayBeReplaced(*system_path, true);
@@ -343,6 +446,22 @@ std::string Win32FileSystem::CurrentDirectory() const {
 
 bool Win32FileSystem::SetCurrentDirectory(std::string_view path) {
   return SetCurrentDirectoryA(std::string(path).c_str()) != 0;
+}
+
+std::string SystemErrorText(std::uint32_t error) {
+  char* text = nullptr;
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string result = length > 0 && text != nullptr ? std::string(text, length)
+                                                     : "system error " + std::to_string(error);
+  if (text != nullptr) LocalFree(text);
+  // One line, without the system's full stop.
+  while (!result.empty() && (result.back() == '\n' || result.back() == '\r' ||
+                             result.back() == ' ' || result.back() == '.')) {
+    result.pop_back();
+  }
+  return result;
 }
 
 FileSystem& SystemFileSystem() {

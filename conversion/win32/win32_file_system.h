@@ -15,6 +15,10 @@ namespace identstrip {
 class Win32FileSystem final : public FileSystem {
  public:
   ResultCode OpenShared(std::string_view path, std::unique_ptr<File>& file) override;
+  ResultCode OpenForReading(std::string_view path, std::unique_ptr<File>& file) override;
+  ResultCode OpenForReplacing(std::string_view path, std::unique_ptr<File>& file,
+                              ReplacingOpen& how) override;
+  std::optional<FileIdentity> IdentityOf(std::string_view path) const override;
   ResultCode CreateEmpty(std::string_view path) override;
   ResultCode Remove(std::string_view path) override;
   std::optional<std::string> FullPath(std::string_view path) const override;
@@ -24,7 +28,8 @@ class Win32FileSystem final : public FileSystem {
   char Separator() const override { return '\\'; }
 };
 
-// The result code for a Windows error number.
+// The result code for a Windows error number, which is also noted as the
+// failure's cause.
 ResultCode MapWindowsError(std::uint32_t error);
 
 // Whether the last part of `path` names a device rather than a file: NUL,

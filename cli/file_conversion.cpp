@@ -1,0 +1,203 @@
+#include "cli/file_conversion.h"
+
+#include <optional>
+
+#include "cli/interruption.h"
+#include "cli/messages.h"
+#include "cli/program_info.h"
+#include "cli/stream_files.h"
+#include "conversion/failure_cause.h"
+#include "conversion/ident_rule.h"
+#include "conversion/line_file.h"
+
+namespace identstrip::cli {
+namespace {
+
+bool Contains(const std::vector<FileIdentity>& files, const FileIdentity& file) {
+  for (const auto& other : files) {
+    if (other == file) return true;
+  }
+  return false;
+}
+
+// Why the file `output` must not be written in this run, if it must not.
+std::optional<std::string> ForbiddenOutput(const RunFiles& run, const FileIdentity& output,
+                                           const std::optional<FileIdentity>& input,
+                                           bool output_is_standard_output) {
+  if (output == input || Contains(run.inputs, output)) return "it is an input of this run";
+  if (output == run.standard_input) return "it is standard input";
+  if (!output_is_standard_output && output == run.standard_output) return "it is standard output";
+  if (Contains(run.outputs, output)) return "it is the output of an earlier file of this run";
+  return std::nullopt;
+}
+
+std::string LinesCutText(std::int64_t more) {
+  return std::to_string(more) + (more == 1 ? " more line" : " more lines") + " longer than " +
+         std::to_string(LINE_CAPACITY) + " characters " + (more == 1 ? "was" : "were") + " cut";
+}
+
+class FileConversion {
+ public:
+  FileConversion(FileSystem& files, const ConversionNames& names, RunFiles& run, bool quiet,
+                 std::FILE* errors)
+      : names_(names),
+        run_(run),
+        quiet_(quiet),
+        errors_(errors),
+        input_(files, names.input),
+        output_(files, names.output),
+        files_(files) {}
+
+  bool Run() {
+    if (input_.Open(MODE_READ_ONLY_DENY_WRITE) != SUCCESS) {
+      if (IsUnmatchedPattern(names_.input_shown)) {
+        Report(errors_, names_.input_shown, "no file matches this pattern");
+      } else {
+        ReportFailure(names_.input_shown, "open");
+      }
+      return false;
+    }
+    if (!OpenOutput()) return false;
+    const bool converted = ConvertLines() && Complete();
+    if (!converted && output_.IsOpen()) {
+      SignalsHeld held;
+      guard_.reset();
+      output_.Discard();
+    }
+    input_.Close();
+    if (cut_lines_ > 1 && !quiet_)
+      Report(errors_, names_.input_shown, LinesCutText(cut_lines_ - 1));
+    return converted;
+  }
+
+ private:
+  // Nothing of the output changes before it is known to be a file that this
+  // run may write; from the moment it is emptied, or made, it is guarded.
+  bool OpenOutput() {
+    SignalsHeld held;
+    if (output_.OpenForReplacing() != SUCCESS) {
+      const ResultCode code = LastError();
+      const FailureCause cause = LastFailureCause();
+      if (const auto& reached = output_.Identity()) {
+        if (const auto why = Forbidden(*reached)) {
+          Report(errors_, names_.output_shown, "cannot write: " + *why);
+          return false;
+        }
+      }
+      Report(errors_, names_.output_shown, CannotText("open", code, cause));
+      return false;
+    }
+    if (const auto& identity = output_.Identity()) {
+      if (const auto why = Forbidden(*identity)) {
+        Report(errors_, names_.output_shown, "cannot write: " + *why);
+        // A file made by this open is removed again; any other stays as it was.
+        if (output_.Created()) {
+          output_.Discard();
+        } else {
+          output_.Close();
+        }
+        return false;
+      }
+    }
+    if (output_.Empty() != SUCCESS) {
+      ReportFailure(names_.output_shown, "write");
+      if (output_.Created()) {
+        output_.Discard();
+      } else {
+        output_.Close();
+      }
+      return false;
+    }
+    if (!names_.output_is_standard_output) {
+      guard_.emplace(*output_.OpenedFile(), output_.OpenedPath(),
+                     std::string(PROGRAM_NAME) + ": " + ShownName(names_.output_shown) +
+                         ": interrupted; the unfinished output was removed\n");
+    }
+    return true;
+  }
+
+  std::optional<std::string> Forbidden(const FileIdentity& output) const {
+    return ForbiddenOutput(run_, output, input_.Identity(), names_.output_is_standard_output);
+  }
+
+  bool ConvertLines() {
+    input_.Rewind();
+    std::int64_t line = 0;
+    for (;;) {
+      const ResultCode code = input_.ReadNext();
+      if (code == ERR_RECORD_NOT_AVAILABLE) return true;
+      if (code != SUCCESS) {
+        ReportFailure(names_.input_shown, "read");
+        return false;
+      }
+      ++line;
+      if (input_.LastLineWasCut() && cut_lines_++ == 0 && !quiet_) {
+        Report(errors_, names_.input_shown,
+               "line " + std::to_string(line) + " is longer than " + std::to_string(LINE_CAPACITY) +
+                   " characters; the rest of it was cut");
+      }
+      if (ApplyIdentRule(input_.Record(), output_.Record()) && output_.Append() != SUCCESS) {
+        ReportWriteFailure();
+        return false;
+      }
+    }
+  }
+
+  // The output is on disk and still where it was asked for, or the run fails.
+  bool Complete() {
+    if (output_.Commit() != SUCCESS) {
+      ReportWriteFailure();
+      return false;
+    }
+    const auto identity = output_.Identity();
+    if (!names_.output_is_standard_output && files_.IdentityOf(output_.OpenedPath()) != identity) {
+      Report(errors_, names_.output_shown,
+             "cannot write: the file was moved or removed while it was written");
+      // What was written lies elsewhere now, complete; it is not this run's
+      // to remove.
+      SignalsHeld held;
+      guard_.reset();
+      output_.Close();
+      return false;
+    }
+    {
+      SignalsHeld held;
+      guard_.reset();
+      output_.Close();
+    }
+    // Standard output takes one conversion after another.
+    if (identity && !names_.output_is_standard_output) run_.outputs.push_back(*identity);
+    return true;
+  }
+
+  // A reader that went away ends the run quietly, as it ends any filter.
+  void ReportWriteFailure() {
+    if (names_.output_is_standard_output && IsClosedPipe(LastFailureCause())) {
+      EndAsByClosedPipe();
+    }
+    ReportFailure(names_.output_shown, "write");
+  }
+
+  void ReportFailure(const std::string& shown, std::string_view verb) {
+    Report(errors_, shown, CannotText(verb, LastError(), LastFailureCause()));
+  }
+
+  const ConversionNames& names_;
+  RunFiles& run_;
+  bool quiet_;
+  std::FILE* errors_;
+  LineFile input_;
+  LineFile output_;
+  FileSystem& files_;
+  std::optional<GuardedOutput> guard_;
+  std::int64_t cut_lines_ = 0;
+};
+
+}  // namespace
+
+bool ConvertFile(FileSystem& files, const ConversionNames& names, RunFiles& run, bool quiet,
+                 std::FILE* errors) {
+  return FileConversion(files, names, run, quiet, errors).Run();
+}
+
+}  // namespace identstrip::cli

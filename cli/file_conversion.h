@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conversion/file_system.h"
+
+namespace identstrip::cli {
+
+// The files of one run that no conversion of it may write: every input, the
+// files behind the standard streams, and the outputs already written.
+struct RunFiles {
+  std::vector<FileIdentity> inputs;
+  std::optional<FileIdentity> standard_input;
+  std::optional<FileIdentity> standard_output;
+  std::vector<FileIdentity> outputs;
+};
+
+// One input and where its conversion goes, each under the name the line files
+// open and the name that messages show.
+struct ConversionNames {
+  std::string input;
+  std::string input_shown;
+  std::string output;
+  std::string output_shown;
+  bool output_is_standard_output = false;
+};
+
+// Converts one file, reporting every problem on `errors`. The output is
+// opened without being emptied, held, and compared with the run's files
+// before anything of it changes; one that cannot be completed is removed.
+// Returns whether the file was converted; its output is added to the run's.
+bool ConvertFile(FileSystem& files, const ConversionNames& names, RunFiles& run, bool quiet,
+                 std::FILE* errors);
+
+}  // namespace identstrip::cli

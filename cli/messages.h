@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "conversion/failure_cause.h"
+#include "conversion/result_codes.h"
+
+namespace identstrip::cli {
+
+// A name as messages show it: as it is, or, when it holds a control
+// character, in double quotes with C escapes, so that one message is always
+// one line.
+std::string ShownName(std::string_view name);
+
+// Writes "identstrip-cli: NAME: TEXT" and a newline to `errors` at once.
+void Report(std::FILE* errors, std::string_view name, std::string_view text);
+
+// Why an operation on a file failed, for "NAME: cannot VERB: REASON": the
+// system's own text where the system refused, a plain phrase where one of the
+// program's own rules did, and the code's name where nothing more is known.
+std::string FailureReason(ResultCode code, FailureCause cause);
+
+// "cannot VERB: REASON", or "in use by another conversion", which says all.
+std::string CannotText(std::string_view verb, ResultCode code, FailureCause cause);
+
+}  // namespace identstrip::cli

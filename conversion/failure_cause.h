@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace identstrip {
+
+// Why the most recent failed file operation failed, beyond its result code.
+// The window shows only the code; the command line says the cause in words:
+// the system's own text where the system refused, a plain phrase where one of
+// the program's own rules did.
+enum class FailureKind : std::uint8_t {
+  None,             // nothing to say beyond the code
+  System,           // the system refused; FailureCause::system_error holds its number
+  InUse,            // another conversion holds the file
+  ReadOnly,         // the file may not be written (no write permission bit, read-only attribute)
+  NotARegularFile,  // a folder, a device, a pipe or a socket
+  EmptyName,
+  PathTooLong,  // the full path is longer than the line files accept
+  OutOfMemory,
+  CutShort,  // the file became shorter while it was being read
+};
+
+struct FailureCause {
+  FailureKind kind = FailureKind::None;
+  // errno on POSIX systems, GetLastError() on Windows.
+  std::uint32_t system_error = 0;
+  friend bool operator==(const FailureCause&, const FailureCause&) = default;
+};
+
+// The cause of the most recent failure, for the whole program like LastError().
+// Operations that fail set it; a successful operation may leave it as it was.
+FailureCause LastFailureCause();
+void SetLastFailureCause(FailureCause cause);
+
+inline void NoteFailure(FailureKind kind) {
+  SetLastFailureCause({kind, 0});
+}
+inline void NoteSystemError(std::uint32_t error) {
+  SetLastFailureCause({FailureKind::System, error});
+}
+
+// The system's own text for one of its error numbers (strerror; FormatMessage
+// on Windows), without a trailing full stop or line break.
+std::string SystemErrorText(std::uint32_t error);
+
+}  // namespace identstrip
