@@ -80,16 +80,22 @@ std::optional<ConversionNames> NamesFor(const CommandLine& command_line, const s
 }
 
 // The inputs as opened files, before anything is written: an output is
-// compared with them whatever their names may name later on.
+// compared with them whatever their names may name later on. An input that
+// cannot be opened now (somebody is writing it) is known by its name.
 std::vector<FileIdentity> IdentitiesOfInputs(FileSystem& files,
                                              const std::vector<std::string>& inputs) {
   std::vector<FileIdentity> identities;
   for (const auto& input : inputs) {
     if (IsStandardStream(input)) continue;
     std::unique_ptr<File> file;
-    if (files.OpenForReading(FileName(input), file) != SUCCESS) continue;
-    if (auto identity = file->Identity()) identities.push_back(*identity);
-    file->Close();
+    std::optional<FileIdentity> identity;
+    if (files.OpenForReading(FileName(input), file) == SUCCESS) {
+      identity = file->Identity();
+      file->Close();
+    } else {
+      identity = files.IdentityOf(FileName(input));
+    }
+    if (identity) identities.push_back(*identity);
   }
   return identities;
 }

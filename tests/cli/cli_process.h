@@ -17,7 +17,10 @@ struct ProcessSetup {
   std::optional<std::filesystem::path> input_file{};
   // Standard output appended to this file instead of being captured.
   std::optional<std::filesystem::path> output_file{};
+  // Standard streams closed when the program starts.
+  bool input_closed = false;
   bool output_closed = false;
+  bool errors_closed = false;
   std::vector<std::string> environment{};  // "NAME=value"
 };
 

@@ -16,6 +16,7 @@ struct ContentCase {
   const char* name;
   std::string input;
   std::string expected;
+  std::string warnings = {};
 };
 
 // Cases show by name in test output.
@@ -28,14 +29,15 @@ class ContentTest : public ::testing::TestWithParam<ContentCase> {};
 TEST_P(ContentTest, WritesTheConvertedBytes) {
   TempDir folder;
   WriteBytes(folder.Path() / "in.txa", GetParam().input);
-  const auto result = RunCli({"in.txa", "out.txa"}, {.folder = folder.Path()});
+  const auto result = RunCli({"in.txa", "-o", "out.txa"}, {.folder = folder.Path()});
   EXPECT_EQ(result.exit_code, 0) << result.errors;
-  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.errors, GetParam().warnings);
   EXPECT_EQ(ReadBytes(folder.Path() / "out.txa"), GetParam().expected);
   EXPECT_EQ(ReadBytes(folder.Path() / "in.txa"), GetParam().input) << "the input was changed";
 }
 
 const std::string kLongLine(6000, 'X');
+const std::string kCutLine = std::string(5012, 'X') + "\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ContentTest,
@@ -55,7 +57,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "B\r\nC\r\n\x1A"
                     "D\r\n",
                     "A\r\nB\r\nC\r\n"},
-        ContentCase{"LongLineIsCut", kLongLine + "\r\nY\r\n", std::string(5012, 'X') + "\r\nY\r\n"},
+        ContentCase{"LongLineIsCut", "A\r\n" + kLongLine + "\r\nY\r\n",
+                    "A\r\n" + std::string(5012, 'X') + "\r\nY\r\n",
+                    "identstrip-cli: in.txa: line 2 is longer than 5012 characters; the rest of "
+                    "it was cut\n"},
+        ContentCase{"LongLinesAreCounted", kLongLine + "\r\n" + kLongLine + "\r\n" + kLongLine,
+                    kCutLine + kCutLine + kCutLine,
+                    "identstrip-cli: in.txa: line 1 is longer than 5012 characters; the rest of "
+                    "it was cut\n"
+                    "identstrip-cli: in.txa: 2 more lines longer than 5012 characters were "
+                    "cut\n"},
+        ContentCase{"LineOfExactlyTheRecordIsWhole", std::string(5012, 'X') + "\r\n",
+                    std::string(5012, 'X') + "\r\n"},
         ContentCase{"HighBytesAndNulPass", std::string("\xE4\xF6\0Z\r\n", 6),
                     std::string("\xE4\xF6\0Z\r\n", 6)}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -96,7 +109,7 @@ TEST(ConvertedBytes, AreTheBytesTheWindowsJobWrites) {
             "        Name    STRING(20)\r\nKEY(CUS:Name)\r\nEnd\r\n");
 
   WriteBytes(folder.Path() / "in.txa", kExport);
-  const auto result = RunCli({"in.txa", "out.txa"}, {.folder = folder.Path()});
+  const auto result = RunCli({"in.txa", "-o", "out.txa"}, {.folder = folder.Path()});
   ASSERT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_EQ(ReadBytes(folder.Path() / "out.txa"), by_the_job);
 }
@@ -145,22 +158,56 @@ TEST_P(NamingTest, ConvertsTheInputIntoTheNamedPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, NamingTest,
     ::testing::Values(
-        NamingCase{"InputOutput", {"Sales.TXA", "converted.txa"}, false, "converted.txa"},
+        NamingCase{"OutputOption", {"Sales.TXA", "-o", "converted.txa"}, false, "converted.txa"},
+        NamingCase{"OutputJoined", {"-oconverted.txa", "Sales.TXA"}, false, "converted.txa"},
+        NamingCase{"OutputLong", {"--output", "converted.txa", "Sales.TXA"}, false, "converted.txa"},
+        NamingCase{"OutputLongAssigned", {"--output=converted.txa", "Sales.TXA"}, false,
+                   "converted.txa"},
         NamingCase{"OneInputToItsProposal", {"Sales.TXA"}, false, "SalesNI.TXA"},
         NamingCase{"ProposalBesideTheInput", {"sub.d/Stock.txd"}, false, "sub.d/StockNI.txd"},
-        NamingCase{"IntoFolder", {"-o", "out", "sub.d/Stock.txd"}, false, "out/StockNI.txd"},
+        NamingCase{"IntoFolder", {"-d", "out", "sub.d/Stock.txd"}, false, "out/StockNI.txd"},
         NamingCase{
             "IntoFolderWithSlash", {"--output-dir=out/", "Sales.TXA"}, false, "out/SalesNI.TXA"},
-        NamingCase{"OptionAfterInput", {"Sales.TXA", "-o", "out"}, false, "out/SalesNI.TXA"},
+        NamingCase{"IntoFolderAbbreviated", {"--output-d", "out", "Sales.TXA"}, false,
+                   "out/SalesNI.TXA"},
+        NamingCase{"OptionAfterInput", {"Sales.TXA", "-d", "out"}, false, "out/SalesNI.TXA"},
         NamingCase{"LeadingDashAfterDoubleDash", {"--", "-dash.txa"}, false, "-dashNI.txa"},
-        NamingCase{"LeadingDashOutput", {"--", "Sales.TXA", "-out.txa"}, false, "-out.txa"},
+        NamingCase{"LeadingDashOutput", {"-o", "-out.txa", "Sales.TXA"}, false, "-out.txa"},
         NamingCase{"StdoutOption", {"--stdout", "Sales.TXA"}, false, ""},
-        NamingCase{"DashAsOutput", {"Sales.TXA", "-"}, false, ""},
+        NamingCase{"StdoutShort", {"-c", "Sales.TXA"}, false, ""},
+        NamingCase{"StdoutBundled", {"-qc", "Sales.TXA"}, false, ""},
+        NamingCase{"StdoutAbbreviated", {"--std", "Sales.TXA"}, false, ""},
         NamingCase{"StandardInputToStdout", {"--stdout", "-"}, true, ""},
-        NamingCase{"StandardInputToDash", {"-", "-"}, true, ""},
-        NamingCase{"StandardInputToFile", {"-", "from-stdin.txa"}, true, "from-stdin.txa"},
-        NamingCase{"FileCalledLikeAStream", {"-", "(standard input)"}, true, "(standard input)"}),
+        NamingCase{"DashAlone", {"-"}, true, ""},
+        NamingCase{"Filter", {}, true, ""},
+        NamingCase{"StandardInputToFile", {"-", "-o", "from-stdin.txa"}, true, "from-stdin.txa"},
+        NamingCase{"FilterToFile", {"-o", "from-stdin.txa"}, true, "from-stdin.txa"},
+        NamingCase{"FileCalledLikeAStream", {"-", "-o", "(standard input)"}, true,
+                   "(standard input)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Two names are two inputs, as a shell pattern that matched two files gives
+// them: neither is ever taken for the other's output.
+TEST(Batch, TwoNamesAreTwoInputs) {
+  TempDir folder;
+  WriteBytes(folder.Path() / "a.txa", "!!> IDENT(1),A\r\n");
+  WriteBytes(folder.Path() / "b.txa", "!!> IDENT(2),B\r\n");
+  const auto result = RunCli({"a.txa", "b.txa"}, {.folder = folder.Path()});
+  ASSERT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), "!!> IDENT(1),A\r\n");
+  EXPECT_EQ(ReadBytes(folder.Path() / "b.txa"), "!!> IDENT(2),B\r\n");
+  EXPECT_EQ(ReadBytes(folder.Path() / "aNI.txa"), "!!> A\r\n");
+  EXPECT_EQ(ReadBytes(folder.Path() / "bNI.txa"), "!!> B\r\n");
+}
+
+TEST(Batch, QuietLeavesOutTheWarnings) {
+  TempDir folder;
+  WriteBytes(folder.Path() / "a.txa", std::string(6000, 'X'));
+  const auto result = RunCli({"-q", "a.txa"}, {.folder = folder.Path()});
+  ASSERT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(ReadBytes(folder.Path() / "aNI.txa"), std::string(5012, 'X') + "\r\n");
+}
 
 TEST(Batch, ConvertsEveryInputToItsProposal) {
   TempDir folder;
@@ -179,7 +226,7 @@ TEST(ExistingOutput, IsReplacedWhole) {
   TempDir folder;
   WriteBytes(folder.Path() / "in.txa", "new\r\n");
   WriteBytes(folder.Path() / "out.txa", "older and longer content\r\n");
-  const auto result = RunCli({"in.txa", "out.txa"}, {.folder = folder.Path()});
+  const auto result = RunCli({"in.txa", "-o", "out.txa"}, {.folder = folder.Path()});
   ASSERT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_EQ(ReadBytes(folder.Path() / "out.txa"), "new\r\n");
 }

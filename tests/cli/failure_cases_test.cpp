@@ -1,7 +1,8 @@
-// Files that cannot be converted: the message on standard error, exit code 1,
-// nothing written for a failed open, and every input left as it was.
+// Files that cannot be converted: the one-line message on standard error, exit
+// code 1, nothing written for a failed open, and every input left as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tests/cli/cli_process.h"
@@ -36,7 +37,13 @@ TEST_P(FailureTest, ReportsAndLeavesTheFilesAlone) {
 
   const auto result = RunCli(failure.arguments, {.folder = folder.Path()});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.errors, failure.expected_errors);
+  const std::string& expected = failure.expected_errors;
+  if (expected.ends_with('!')) {
+    EXPECT_EQ(result.errors, expected.substr(0, expected.size() - 1) + "\n");
+  } else {
+    EXPECT_TRUE(result.errors.starts_with(expected)) << result.errors;
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+  }
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), kInput) << "the input was changed";
   for (const auto& name : failure.must_not_exist) {
@@ -49,67 +56,66 @@ void MakeReadOnly(const fs::path& file) {
                   fs::perm_options::remove);
 }
 
+// The system's own words differ between systems; a case gives the part of the
+// message before them, and "!" where the message ends there.
 INSTANTIATE_TEST_SUITE_P(
     Opening, FailureTest,
     ::testing::Values(
         FailureCase{"MissingInput",
                     nullptr,
-                    {"missing.txa", "out.txa"},
-                    "identstrip-cli: missing.txa: File not found!\n",
+                    {"missing.txa", "-o", "out.txa"},
+                    "identstrip-cli: missing.txa: cannot open: ",
                     {"out.txa"}},
         FailureCase{"MissingInputNoProposalWritten",
                     nullptr,
                     {"missing.txa"},
-                    "identstrip-cli: missing.txa: File not found!\n",
+                    "identstrip-cli: missing.txa: cannot open: ",
                     {"missingNI.txa"}},
         FailureCase{"InputInMissingFolder",
                     nullptr,
-                    {"nodir/a.txa", "out.txa"},
-                    "identstrip-cli: nodir/a.txa: An unexpected Error: 3 occured,\n"
-                    "opening: nodir/a.txa!\n",
+                    {"nodir/a.txa", "-o", "out.txa"},
+                    "identstrip-cli: nodir/a.txa: cannot open: ",
                     {"out.txa"}},
         FailureCase{"InputIsAFolder",
                     [](const fs::path& f) { fs::create_directory(f / "d.txa"); },
-                    {"d.txa", "out.txa"},
-                    "identstrip-cli: d.txa: An unexpected Error: 5 occured,\nopening: d.txa!\n",
-                    {"out.txa"}},
-        FailureCase{"ReadOnlyInput",
-                    [](const fs::path& f) { MakeReadOnly(f / "a.txa"); },
-                    {"a.txa", "out.txa"},
-                    "identstrip-cli: a.txa: An unexpected Error: 5 occured,\nopening: a.txa!\n",
+                    {"d.txa", "-o", "out.txa"},
+                    "identstrip-cli: d.txa: cannot open: ",
                     {"out.txa"}},
         FailureCase{"OutputInMissingFolder",
                     nullptr,
-                    {"a.txa", "nodir/out.txa"},
-                    "identstrip-cli: a.txa: An unexpected Error: 3 occured,\n"
-                    "opening: nodir/out.txa!\n",
+                    {"a.txa", "-o", "nodir/out.txa"},
+                    "identstrip-cli: nodir/out.txa: cannot open: ",
                     {"nodir"}},
         FailureCase{"OutputFolderMissing",
                     nullptr,
-                    {"-o", "nodir", "a.txa"},
-                    "identstrip-cli: a.txa: An unexpected Error: 3 occured,\n"
-                    "opening: nodir/aNI.txa!\n",
+                    {"-d", "nodir", "a.txa"},
+                    "identstrip-cli: nodir/aNI.txa: cannot open: ",
                     {"nodir", "aNI.txa"}},
         FailureCase{"OutputIsAFolder",
                     [](const fs::path& f) { fs::create_directory(f / "d"); },
-                    {"a.txa", "d"},
-                    "identstrip-cli: a.txa: An unexpected Error: 5 occured,\nopening: d!\n",
+                    {"a.txa", "-o", "d"},
+                    "identstrip-cli: d: cannot open: ",
                     {}},
         FailureCase{"OntoItself",
                     nullptr,
-                    {"a.txa", "a.txa"},
-                    "identstrip-cli: a.txa: An unexpected Error: 5 occured,\nopening: a.txa!\n",
+                    {"a.txa", "-o", "a.txa"},
+                    "identstrip-cli: a.txa: cannot write: it is an input of this run!",
                     {}},
         FailureCase{"OntoItselfSpelledOtherwise",
                     [](const fs::path& f) { fs::create_directory(f / "sub"); },
-                    {"a.txa", "sub/../a.txa"},
-                    "identstrip-cli: a.txa: An unexpected Error: 5 occured,\n"
-                    "opening: sub/../a.txa!\n",
+                    {"a.txa", "-o", "sub/../a.txa"},
+                    "identstrip-cli: sub/../a.txa: cannot write: it is an input of this run!",
                     {}},
         FailureCase{"OntoItselfThroughALink",
                     [](const fs::path& f) { fs::create_hard_link(f / "a.txa", f / "link.txa"); },
-                    {"a.txa", "link.txa"},
-                    "identstrip-cli: a.txa: An unexpected Error: 5 occured,\nopening: link.txa!\n",
+                    {"a.txa", "-o", "link.txa"},
+                    "identstrip-cli: link.txa: cannot write: it is an input of this run!",
+                    {}},
+        // The output is one line however its name is spelled.
+        FailureCase{"NameWithANewline",
+                    nullptr,
+                    {"new\nline.txa"},
+                    "identstrip-cli: \"new\\nline.txa\": cannot open: ",
                     {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -118,11 +124,26 @@ TEST(ReadOnlyOutput, StaysAsItWas) {
   WriteBytes(folder.Path() / "a.txa", kInput);
   WriteBytes(folder.Path() / "out.txa", "kept\r\n");
   MakeReadOnly(folder.Path() / "out.txa");
-  const auto result = RunCli({"a.txa", "out.txa"}, {.folder = folder.Path()});
+  const auto result = RunCli({"a.txa", "-o", "out.txa"}, {.folder = folder.Path()});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.errors,
-            "identstrip-cli: a.txa: An unexpected Error: 5 occured,\nopening: out.txa!\n");
+  EXPECT_TRUE(result.errors.starts_with("identstrip-cli: out.txa: cannot open: ")) << result.errors;
   EXPECT_EQ(ReadBytes(folder.Path() / "out.txa"), "kept\r\n");
+}
+
+// An input is only read: one that may not be written converts.
+TEST(ReadOnlyInput, Converts) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"a.txa", "-o", "out.txa"}, {"--stdout", "a.txa"}}) {
+    TempDir folder;
+    WriteBytes(folder.Path() / "a.txa", kInput);
+    MakeReadOnly(folder.Path() / "a.txa");
+    const auto result = RunCli(arguments, {.folder = folder.Path()});
+    EXPECT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(arguments[0] == "--stdout" ? result.output : ReadBytes(folder.Path() / "out.txa"),
+              "!!> PRE(A)\r\nline\r\n");
+    EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), kInput);
+  }
 }
 
 TEST(Batch, GoesOnAfterAFailureAndExitsWithOne) {
@@ -131,7 +152,9 @@ TEST(Batch, GoesOnAfterAFailureAndExitsWithOne) {
   WriteBytes(folder.Path() / "c.txa", kInput);
   const auto result = RunCli({"a.txa", "missing.txa", "c.txa"}, {.folder = folder.Path()});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.errors, "identstrip-cli: missing.txa: File not found!\n");
+  EXPECT_TRUE(result.errors.starts_with("identstrip-cli: missing.txa: cannot open: "))
+      << result.errors;
+  EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
   EXPECT_EQ(ReadBytes(folder.Path() / "aNI.txa"), "!!> PRE(A)\r\nline\r\n");
   EXPECT_EQ(ReadBytes(folder.Path() / "cNI.txa"), "!!> PRE(A)\r\nline\r\n");
 }
@@ -144,8 +167,7 @@ TEST(Batch, NeverWritesOverAnotherInput) {
   WriteBytes(folder.Path() / "b.txa", kInput);
   const auto result = RunCli({"a.txa", "aNI.txa", "b.txa"}, {.folder = folder.Path()});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.errors,
-            "identstrip-cli: a.txa: An unexpected Error: 5 occured,\nopening: aNI.txa!\n");
+  EXPECT_EQ(result.errors, "identstrip-cli: aNI.txa: cannot write: it is an input of this run\n");
   EXPECT_EQ(ReadBytes(folder.Path() / "aNI.txa"), "other input\r\n");
   EXPECT_EQ(ReadBytes(folder.Path() / "aNINI.txa"), "other input\r\n");
   EXPECT_EQ(ReadBytes(folder.Path() / "bNI.txa"), "!!> PRE(A)\r\nline\r\n");
@@ -160,30 +182,40 @@ TEST(Batch, NeverReplacesTheOutputOfAnEarlierInput) {
   fs::create_directories(folder.Path() / "out");
   WriteBytes(folder.Path() / "x/a.txa", "from x\r\n");
   WriteBytes(folder.Path() / "y/a.txa", "from y\r\n");
-  const auto result = RunCli({"-o", "out", "x/a.txa", "y/a.txa"}, {.folder = folder.Path()});
+  const auto result = RunCli({"-d", "out", "x/a.txa", "y/a.txa"}, {.folder = folder.Path()});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.errors,
-            "identstrip-cli: y/a.txa: An unexpected Error: 5 occured,\nopening: out/aNI.txa!\n");
+            "identstrip-cli: out/aNI.txa: cannot write: it is the output of an earlier file of "
+            "this run\n");
   EXPECT_EQ(ReadBytes(folder.Path() / "out/aNI.txa"), "from x\r\n");
 }
 
-// The proposal is cut at 254 characters; the cut name could be any file.
-TEST(Proposal, ThatWouldBeCutIsNotWritten) {
+// The proposal is stored in 254 characters: one that fits is written, one that
+// would have to be cut could name any file and is refused.
+TEST(Proposal, IsWrittenWhenItFitsAndRefusedWhenItWouldBeCut) {
   TempDir folder;
-  // A relative path of 256 characters from "/", whose full path is short
-  // enough to be opened.
+  // Relative paths from "/", whose full paths are short enough to be opened.
   const std::string relative_folder = folder.Path().string().substr(1);
-  const std::size_t name_length = 256 - relative_folder.size() - 1;
-  const std::string name = std::string(name_length - 4, 'n') + ".txa";
-  WriteBytes(folder.Path() / name, kInput);
-  const std::string input = relative_folder + "/" + name;
-  const std::string cut = (input.substr(0, input.size() - 4) + "NI.txa").substr(0, 254);
+  for (const std::size_t proposal_length : {std::size_t{254}, std::size_t{255}}) {
+    const std::size_t name_length = proposal_length - 2 - relative_folder.size() - 1;
+    const std::string name = std::string(name_length - 4, 'n') + ".txa";
+    WriteBytes(folder.Path() / name, kInput);
+    const std::string input = relative_folder + "/" + name;
+    const std::string proposal = input.substr(0, input.size() - 4) + "NI.txa";
+    ASSERT_EQ(proposal.size(), proposal_length);
 
-  const auto result = RunCli({input}, {.folder = "/"});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.errors, "identstrip-cli: " + input + ": An unexpected Error: 45 occured,\n" +
-                               "opening: " + cut + "!\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+    const auto result = RunCli({input}, {.folder = "/"});
+    if (proposal_length == 254) {
+      EXPECT_EQ(result.exit_code, 0) << result.errors;
+      EXPECT_EQ(ReadBytes("/" + proposal), "!!> PRE(A)\r\nline\r\n");
+    } else {
+      EXPECT_EQ(result.exit_code, 1);
+      EXPECT_EQ(result.errors, "identstrip-cli: " + input +
+                                   ": cannot propose an output name: it would be longer than 254 "
+                                   "characters; give one with -o\n");
+      EXPECT_FALSE(fs::exists("/" + proposal.substr(0, 254)));
+    }
+  }
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class GitTextconv : public ::testing::Test {
                     "LC_ALL=C"};
     Git({"init", "-q"});
     Git({"config", "diff.clarion.textconv", "identstrip-cli --stdout"});
-    WriteBytes(repository_.Path() / ".gitattributes", "*.txd diff=clarion\n*.txa diff=clarion\n");
+    WriteBytes(repository_.Path() / ".gitattributes", "*.[tT][xX][dDaA] diff=clarion\n");
   }
 
   std::string Git(const std::vector<std::string>& arguments) {
@@ -48,12 +48,13 @@ class GitTextconv : public ::testing::Test {
   std::vector<std::string> environment_;
 };
 
+// One pattern serves both spellings of the extensions.
 TEST_F(GitTextconv, ChangedIdentsMakeNoDiff) {
-  WriteBytes(repository_.Path() / "app.txa",
+  WriteBytes(repository_.Path() / "APP.TXA",
              "!!> IDENT(1),PRE(APP)\r\n[PROCEDURE]\r\n!!> IDENT(2)\r\n");
   WriteBytes(repository_.Path() / "dict.txd", "!!> IDENT(10),PRE(CUS)\r\nNAME STRING(20)\r\n");
   Commit();
-  WriteBytes(repository_.Path() / "app.txa",
+  WriteBytes(repository_.Path() / "APP.TXA",
              "!!> IDENT(81),PRE(APP)\r\n[PROCEDURE]\r\n!!> IDENT(92)\r\n");
   WriteBytes(repository_.Path() / "dict.txd", "!!> IDENT(99),PRE(CUS)\r\nNAME STRING(20)\r\n");
 

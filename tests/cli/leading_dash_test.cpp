@@ -22,9 +22,9 @@ TEST(LeadingDash, NamesThatLookLikeOptions) {
     int exit_code;
     std::string written;  // the file that holds the conversion, if any
   } cases[] = {
-      {"both names after --", {"--", "-in.txa", "-out.txa"}, 0, "-out.txa"},
+      {"an output and a name after --", {"-o", "-out.txa", "--", "-in.txa"}, 0, "-out.txa"},
       {"one name after --", {"--", "-in.txa"}, 0, "-inNI.txa"},
-      {"a name behind its folder", {"./-in.txa", "./--x"}, 0, "--x"},
+      {"a name behind its folder", {"./-in.txa", "-o", "./--x"}, 0, "--x"},
       {"a name taken as an option", {"-in.txa", "out.txa"}, 2, ""},
       {"a double dash name taken as an option", {"--in.txa"}, 2, ""},
   };

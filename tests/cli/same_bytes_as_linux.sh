@@ -57,13 +57,15 @@ same() {
 
 for input in "$work/inputs"/*; do
   file=$(basename "$input")
-  same "file-$file" 0 "" "$file" "$file" out.txa
+  same "file-$file" 0 "" "$file" "$file" -o out.txa
   same "stdout-$file" 0 "" "$file" --stdout "$file"
-  same "stdin-$file" 0 "$input" "" - -
+  same "stdin-$file" 0 "$input" "" -
 done
 same proposals 0 "" "customers.txd orders.txa generated.txa" customers.txd orders.txa generated.txa
-same into-folder 0 "" generated-lf-only.txa -o . generated-lf-only.txa
-same missing-input 1 "" "" missing.txa out.txa
+same into-folder 0 "" generated-lf-only.txa -d . generated-lf-only.txa
+same one-after-another 0 "" "customers.txd orders.txa" -c customers.txd orders.txa
+same filter 0 "$work/inputs/orders.txa" "" -q
+same missing-input 1 "" "" missing.txa -o out.txa
 same usage 2 "" "" --no-such-option
 same help 0 "" "" --help
 same version 0 "" "" --version

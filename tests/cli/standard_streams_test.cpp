@@ -4,6 +4,7 @@
 // differently is in posix/ and win32/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "tests/cli/cli_process.h"
@@ -16,25 +17,30 @@ namespace fs = std::filesystem;
 const std::string kInput = "!!> IDENT(7),PRE(A)\r\nline\r\n";
 const std::string kConverted = "!!> PRE(A)\r\nline\r\n";
 
+// A closed standard output takes no file's number: the converted text must
+// not land in the input, which would have taken it.
 TEST(StandardOutput, ThatIsClosedIsAFailure) {
   TempDir folder;
-  WriteBytes(folder.Path() / "a.txa", kInput);
+  const std::string large = kInput + std::string(20000, 'x') + "\r\n";
+  WriteBytes(folder.Path() / "a.txa", large);
   const auto result =
       RunCli({"--stdout", "a.txa"}, {.folder = folder.Path(), .output_closed = true});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.errors,
-            "identstrip-cli: a.txa: An unexpected Error: 5 occured,\n"
-            "writing: (standard output)!\n");
+            "identstrip-cli: (standard output): cannot write: it was closed when the program "
+            "started\n");
+  EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), large);
 }
 
-TEST(StandardOutput, AppendsToARedirectedFile) {
+TEST(StandardOutput, TakesOneConversionAfterAnother) {
   TempDir folder;
   WriteBytes(folder.Path() / "a.txa", kInput);
+  WriteBytes(folder.Path() / "b.txa", kInput);
   WriteBytes(folder.Path() / "log", "before\n");
-  const auto result =
-      RunCli({"a.txa", "-"}, {.folder = folder.Path(), .output_file = folder.Path() / "log"});
+  const auto result = RunCli({"-c", "a.txa", "b.txa"},
+                             {.folder = folder.Path(), .output_file = folder.Path() / "log"});
   ASSERT_EQ(result.exit_code, 0) << result.errors;
-  EXPECT_EQ(ReadBytes(folder.Path() / "log"), "before\n" + kConverted);
+  EXPECT_EQ(ReadBytes(folder.Path() / "log"), "before\n" + kConverted + kConverted);
 }
 
 TEST(StandardOutput, AppendedToTheInputLeavesItAlone) {
@@ -43,10 +49,23 @@ TEST(StandardOutput, AppendedToTheInputLeavesItAlone) {
   const auto result = RunCli({"--stdout", "a.txa"},
                              {.folder = folder.Path(), .output_file = folder.Path() / "a.txa"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.errors,
-            "identstrip-cli: a.txa: An unexpected Error: 5 occured,\n"
-            "opening: " +
-                NameRefusedWhenOutputIsAppendedTo("a.txa") + "!\n");
+  EXPECT_TRUE(result.errors.starts_with(RefusalWhenOutputIsAppendedTo("a.txa"))) << result.errors;
+  EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), kInput);
+}
+
+// Another file's conversion must not go into standard output either, while
+// standard output is an input of the same run.
+TEST(StandardOutput, AppendedToAnotherInputLeavesItAlone) {
+  TempDir folder;
+  WriteBytes(folder.Path() / "a.txa", kInput);
+  WriteBytes(folder.Path() / "b.txa", kInput);
+  const auto result = RunCli({"-c", "b.txa", "a.txa"},
+                             {.folder = folder.Path(), .output_file = folder.Path() / "a.txa"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.errors.find("identstrip-cli: (standard output): cannot write: it is an input "
+                               "of this run\n"),
+            std::string::npos)
+      << result.errors;
   EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), kInput);
 }
 
@@ -67,26 +86,48 @@ TEST(StandardInput, WithoutATempDirIsReported) {
   TempDir folder;
   WriteBytes(folder.Path() / "a.txa", kInput);
   const std::string missing = (folder.Path() / "missing").string();
-  const auto result = RunCli({"-", "out.txa"}, {.folder = folder.Path(),
-                                                .input_file = folder.Path() / "a.txa",
-                                                .environment = TemporaryFolderIn(missing)});
+  const auto result = RunCli({"-", "-o", "out.txa"}, {.folder = folder.Path(),
+                                                      .input_file = folder.Path() / "a.txa",
+                                                      .environment = TemporaryFolderIn(missing)});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.errors,
-            "identstrip-cli: (standard input): An unexpected Error: 3 occured,\n"
-            "opening: " +
-                SpoolNameShownFor(missing) + "!\n");
+  EXPECT_TRUE(
+      result.errors.starts_with("identstrip-cli: " + SpoolNameShownFor(missing) + ": cannot create: "))
+      << result.errors;
+  EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
   EXPECT_FALSE(fs::exists(folder.Path() / "out.txa"));
 }
 
 TEST(StandardInput, FromTheOutputFileLeavesItAlone) {
   TempDir folder;
   WriteBytes(folder.Path() / "a.txa", kInput);
+  const auto result = RunCli({"-", "-o", "a.txa"},
+                             {.folder = folder.Path(), .input_file = folder.Path() / "a.txa"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.errors, "identstrip-cli: a.txa: cannot write: it is standard input\n");
+  EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), kInput);
+}
+
+// Reading a closed standard input would read the program's own files.
+TEST(StandardInput, ThatIsClosedIsAFailure) {
+  TempDir folder;
   const auto result =
-      RunCli({"-", "a.txa"}, {.folder = folder.Path(), .input_file = folder.Path() / "a.txa"});
+      RunCli({"-", "-o", "out.txa"}, {.folder = folder.Path(), .input_closed = true});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.errors,
-            "identstrip-cli: (standard input): An unexpected Error: 5 occured,\n"
-            "opening: a.txa!\n");
+            "identstrip-cli: (standard input): cannot read: it was closed when the program "
+            "started\n");
+  EXPECT_FALSE(fs::exists(folder.Path() / "out.txa"));
+}
+
+// A closed standard error takes no file's number: a message must not land in
+// the input.
+TEST(StandardErrors, ThatAreClosedStayOutOfTheFiles) {
+  TempDir folder;
+  WriteBytes(folder.Path() / "a.txa", kInput);
+  const auto result = RunCli({"-c", "a.txa", "missing.txa"},
+                             {.folder = folder.Path(), .errors_closed = true});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.output, kConverted);
   EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), kInput);
 }
 
@@ -132,7 +173,7 @@ TEST(Memory, StaysFlatWhateverTheSize) {
     std::vector<std::string> arguments;
     bool from_standard_input;
   };
-  for (const Way& way : {Way{"file to file", {"NAME.txa", "out.txa"}, false},
+  for (const Way& way : {Way{"file to file", {"NAME.txa", "-o", "out.txa"}, false},
                          Way{"file to stdout", {"--stdout", "NAME.txa"}, false},
                          Way{"stdin to stdout", {"--stdout", "-"}, true}}) {
     long peak[2] = {0, 0};

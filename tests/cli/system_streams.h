@@ -15,8 +15,8 @@ std::vector<std::string> TemporaryFolderIn(const std::string& folder);
 // shows.
 std::string SpoolNameShownFor(const std::string& folder);
 
-// The name that the refusal shows when standard output is appended to the
-// input `input`.
-std::string NameRefusedWhenOutputIsAppendedTo(const std::string& input);
+// How the refusal begins when standard output is appended to the input
+// `input`.
+std::string RefusalWhenOutputIsAppendedTo(const std::string& input);
 
 }  // namespace identstrip::cli::testing

@@ -7,9 +7,13 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
+constexpr char kTryHelp[] = "Try 'identstrip-cli --help' for more information.\n";
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> arguments;
+  // The program's own reason; empty where getopt words the message itself,
+  // which differs between C libraries.
   std::string reason;
 };
 
@@ -26,8 +30,12 @@ TEST_P(UsageTest, ExitsWithTwoAndConvertsNothing) {
   WriteBytes(folder.Path() / "b.txa", "!!> IDENT(2),B\r\n");
   const auto result = RunCli(GetParam().arguments, {.folder = folder.Path()});
   EXPECT_EQ(result.exit_code, 2);
-  EXPECT_EQ(result.errors, "identstrip-cli: " + GetParam().reason +
-                               "\nTry 'identstrip-cli --help' for more information.\n");
+  if (GetParam().reason.empty()) {
+    EXPECT_TRUE(result.errors.starts_with("identstrip-cli: ")) << result.errors;
+    EXPECT_TRUE(result.errors.ends_with(kTryHelp)) << result.errors;
+  } else {
+    EXPECT_EQ(result.errors, "identstrip-cli: " + GetParam().reason + "\n" + kTryHelp);
+  }
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2)
       << "a file was written";
@@ -36,52 +44,61 @@ TEST_P(UsageTest, ExitsWithTwoAndConvertsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, UsageTest,
     ::testing::Values(
-        UsageCase{"Nothing", {}, "no input file given"},
-        UsageCase{"OnlyAFolder", {"-o", "out"}, "no input file given"},
-        UsageCase{"UnknownOption", {"-x", "a.txa"}, "unknown option '-x'"},
-        // Without "--" a name with a leading dash is an option; nothing is
-        // taken for a folder name.
-        UsageCase{"DashNameWithoutDoubleDash", {"-old.txa", "a.txa"}, "unknown option '-old.txa'"},
-        UsageCase{"FolderMissing", {"a.txa", "-o"}, "option '-o' needs a folder"},
-        UsageCase{
-            "LongFolderMissing", {"a.txa", "--output-dir"}, "option '--output-dir' needs a folder"},
-        UsageCase{"EmptyFolder", {"--output-dir=", "a.txa"}, "the output folder name is empty"},
-        UsageCase{
-            "TwoFolders", {"-o", "x", "-o", "y", "a.txa"}, "more than one output folder given"},
-        UsageCase{"StdoutWithoutInput", {"--stdout"}, "no input file given"},
-        UsageCase{"StdoutWithTwoInputs",
-                  {"--stdout", "a.txa", "b.txa"},
-                  "--stdout takes exactly one input file"},
-        UsageCase{"StdoutWithFolder",
-                  {"--stdout", "-o", "x", "a.txa"},
-                  "--stdout and an output folder cannot be used together"},
-        UsageCase{"StandardInputWithoutOutput",
-                  {"-"},
-                  "standard input ('-') needs an OUTPUT or --stdout"},
-        UsageCase{"StandardInputInBatch",
-                  {"a.txa", "-", "b.txa"},
-                  "standard input ('-') needs an OUTPUT or --stdout"}),
+        UsageCase{"UnknownOption", {"-x", "a.txa"}, ""},
+        UsageCase{"UnknownLongOption", {"--frobnicate", "a.txa"}, ""},
+        // "--output" and "--output-dir" both begin so.
+        UsageCase{"AmbiguousAbbreviation", {"--out=x.txa", "a.txa"}, ""},
+        // Without "--" a name with a leading dash is options.
+        UsageCase{"DashNameWithoutDoubleDash", {"-in.txa", "a.txa"}, ""},
+        UsageCase{"OutputMissing", {"a.txa", "-o"}, ""},
+        UsageCase{"FolderMissing", {"a.txa", "--output-dir"}, ""},
+        UsageCase{"ArgumentToAFlag", {"--stdout=x", "a.txa"}, ""},
+        UsageCase{"EmptyOutput", {"--output=", "a.txa"}, "the output file name is empty"},
+        UsageCase{"EmptyFolder", {"-d", "", "a.txa"}, "the output folder name is empty"},
+        UsageCase{"TwoOutputs", {"-o", "x", "-o", "y", "a.txa"}, "option -o may be given only once"},
+        UsageCase{"TwoFolders", {"-d", "x", "-dy", "a.txa"}, "option -d may be given only once"},
+        UsageCase{"OutputWithTwoInputs",
+                  {"-o", "out.txa", "a.txa", "b.txa"},
+                  "option -o takes exactly one input file"},
+        UsageCase{"OutputAndFolder",
+                  {"-o", "out.txa", "-d", "x", "a.txa"},
+                  "options -o and -d cannot be used together"},
+        UsageCase{"StdoutAndOutput",
+                  {"-c", "-o", "out.txa", "a.txa"},
+                  "options -c and -o cannot be used together"},
+        UsageCase{"FolderAndStdout",
+                  {"--output-dir=x", "--stdout", "a.txa"},
+                  "options -d and -c cannot be used together"},
+        UsageCase{"StandardInputTwice", {"-", "a.txa", "-"}, "standard input ('-') can be read only once"},
+        UsageCase{"StandardInputIntoAFolder",
+                  {"-d", "x", "-"},
+                  "standard input ('-') has no name to give its output in a folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Help, DescribesTheOptionsExitCodesAndRecipe) {
-  for (const char* option : {"--help", "-h"}) {
+  for (const char* option : {"--help", "-h", "--he"}) {
     const auto result = RunCli({"a.txa", option}, {});
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.errors, "");
     for (const char* part :
-         {"Usage: identstrip-cli INPUT OUTPUT", "-o, --output-dir DIR", "--stdout", "--version",
-          "  0  every file was converted", "  1  at least one file could not be converted",
-          "  2  the command line was not usable",
-          "git config diff.clarion.textconv \"identstrip-cli --stdout\""}) {
+         {"Usage: identstrip-cli [OPTION]... [FILE]...", "-o, --output=FILE",
+          "-d, --output-dir=DIR", "-c, --stdout", "-q, --quiet", "-V, --version",
+          "  0  every FILE was converted", "  1  at least one FILE could not be converted",
+          "  2  the command line was not usable", "128 plus the signal's number",
+          "git config diff.clarion.textconv \"identstrip-cli --stdout\"",
+          "'*.[tT][xX][dDaA] diff=clarion'"}) {
       EXPECT_NE(result.output.find(part), std::string::npos) << option << " lacks: " << part;
     }
+    EXPECT_EQ(result.output.find("under the same names"), std::string::npos);
   }
 }
 
 TEST(Version, IsTheExecutablesVersion) {
-  const auto result = RunCli({"--version"}, {});
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.output, "identstrip-cli 1.3.0.0\n");
+  for (const char* option : {"--version", "-V", "--vers"}) {
+    const auto result = RunCli({option}, {});
+    EXPECT_EQ(result.exit_code, 0) << option;
+    EXPECT_EQ(result.output, "identstrip-cli 1.3.0.0\n") << option;
+  }
 }
 
 // After "--" nothing is an option.
@@ -89,7 +106,8 @@ TEST(DoubleDash, MakesOptionsNames) {
   TempDir folder;
   const auto result = RunCli({"--", "--help"}, {.folder = folder.Path()});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.errors, "identstrip-cli: --help: File not found!\n");
+  EXPECT_TRUE(result.errors.starts_with("identstrip-cli: --help: cannot open: ")) << result.errors;
+  EXPECT_EQ(result.output, "");
 }
 
 }  // namespace

@@ -10,10 +10,10 @@ std::string SpoolNameShownFor(const std::string& folder) {
   return folder + "/identstrip-XXXXXX";
 }
 
-// Only the line files' locks protect a file that standard output is appended
-// to, so the program finds the conflict when it opens standard output.
-std::string NameRefusedWhenOutputIsAppendedTo(const std::string&) {
-  return "(standard output)";
+// The program finds the input behind standard output when it compares the
+// files of the run.
+std::string RefusalWhenOutputIsAppendedTo(const std::string&) {
+  return "identstrip-cli: (standard output): cannot write: it is an input of this run\n";
 }
 
 }  // namespace identstrip::cli::testing

@@ -72,15 +72,19 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   const fs::path error_capture = captures / "stderr";
   ProcessResult result;
   {
-    InheritedHandle input(setup.input_file ? *setup.input_file : fs::path("NUL"), GENERIC_READ,
-                          OPEN_EXISTING);
+    std::optional<InheritedHandle> input;
+    if (!setup.input_closed) {
+      input.emplace(setup.input_file ? *setup.input_file : fs::path("NUL"), GENERIC_READ,
+                    OPEN_EXISTING);
+    }
     std::optional<InheritedHandle> output;
     if (setup.output_file) {
       output.emplace(*setup.output_file, FILE_APPEND_DATA, OPEN_ALWAYS);
     } else if (!setup.output_closed) {
       output.emplace(output_capture, GENERIC_WRITE, CREATE_ALWAYS);
     }
-    InheritedHandle errors(error_capture, GENERIC_WRITE, CREATE_ALWAYS);
+    std::optional<InheritedHandle> errors;
+    if (!setup.errors_closed) errors.emplace(error_capture, GENERIC_WRITE, CREATE_ALWAYS);
 
     std::string command_line = identstrip::testing::QuoteArgument(program);
     for (const auto& argument : arguments) {
@@ -91,9 +95,9 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input.get();
+    startup.hStdInput = input ? input->get() : INVALID_HANDLE_VALUE;
     startup.hStdOutput = output ? output->get() : INVALID_HANDLE_VALUE;
-    startup.hStdError = errors.get();
+    startup.hStdError = errors ? errors->get() : INVALID_HANDLE_VALUE;
     PROCESS_INFORMATION started{};
     if (!CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
                         environment.data(), folder.empty() ? nullptr : folder.c_str(), &startup,
@@ -117,7 +121,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     CloseHandle(started.hProcess);
   }
   if (fs::exists(output_capture)) result.output = ReadBytes(output_capture);
-  result.errors = ReadBytes(error_capture);
+  if (fs::exists(error_capture)) result.errors = ReadBytes(error_capture);
   fs::remove_all(captures);
   return result;
 }

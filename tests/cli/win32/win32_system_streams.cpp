@@ -10,10 +10,10 @@ std::string SpoolNameShownFor(const std::string& folder) {
   return folder + "\\";
 }
 
-// The redirection holds the file open for writing, so the line file may not
-// open the input.
-std::string NameRefusedWhenOutputIsAppendedTo(const std::string& input) {
-  return input;
+// The redirection holds the file open for writing, so the system refuses to
+// open the input with writing denied to others.
+std::string RefusalWhenOutputIsAppendedTo(const std::string& input) {
+  return "identstrip-cli: " + input + ": cannot open: ";
 }
 
 }  // namespace identstrip::cli::testing
