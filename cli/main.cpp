@@ -1,6 +1,7 @@
 // identstrip-cli: the conversion of the window program, for scripts, CI and
 // git diff. The options and exit codes are described by --help.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +35,14 @@ int main(int argc, char** argv) {
   UseBinaryStandardStreams();
   InstallInterruptionHandlers();
 
-  const ParsedCommandLine parsed =
-      ParseCommandLine(std::vector<std::string>(argv, argv + argc), IsTerminal(0));
+  std::vector<std::string> arguments(argv, argv + argc);
+#ifdef _WIN32
+  // mingw-w64's getopt names the program by __argv[0], the whole path of the
+  // executable; glibc's takes the name that ParseCommandLine hands it.
+  static char program_name[] = "identstrip-cli";
+  if (__argc > 0) __argv[0] = program_name;
+#endif
+  const ParsedCommandLine parsed = ParseCommandLine(std::move(arguments), IsTerminal(0));
   if (!parsed.command_line) {
     if (parsed.show_usage) {
       Print(stderr, UsageText());

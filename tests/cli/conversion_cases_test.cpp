@@ -160,16 +160,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NamingCase{"OutputOption", {"Sales.TXA", "-o", "converted.txa"}, false, "converted.txa"},
         NamingCase{"OutputJoined", {"-oconverted.txa", "Sales.TXA"}, false, "converted.txa"},
-        NamingCase{"OutputLong", {"--output", "converted.txa", "Sales.TXA"}, false, "converted.txa"},
-        NamingCase{"OutputLongAssigned", {"--output=converted.txa", "Sales.TXA"}, false,
-                   "converted.txa"},
+        NamingCase{
+            "OutputLong", {"--output", "converted.txa", "Sales.TXA"}, false, "converted.txa"},
+        NamingCase{
+            "OutputLongAssigned", {"--output=converted.txa", "Sales.TXA"}, false, "converted.txa"},
         NamingCase{"OneInputToItsProposal", {"Sales.TXA"}, false, "SalesNI.TXA"},
         NamingCase{"ProposalBesideTheInput", {"sub.d/Stock.txd"}, false, "sub.d/StockNI.txd"},
         NamingCase{"IntoFolder", {"-d", "out", "sub.d/Stock.txd"}, false, "out/StockNI.txd"},
         NamingCase{
             "IntoFolderWithSlash", {"--output-dir=out/", "Sales.TXA"}, false, "out/SalesNI.TXA"},
-        NamingCase{"IntoFolderAbbreviated", {"--output-d", "out", "Sales.TXA"}, false,
-                   "out/SalesNI.TXA"},
+        NamingCase{
+            "IntoFolderAbbreviated", {"--output-d", "out", "Sales.TXA"}, false, "out/SalesNI.TXA"},
         NamingCase{"OptionAfterInput", {"Sales.TXA", "-d", "out"}, false, "out/SalesNI.TXA"},
         NamingCase{"LeadingDashAfterDoubleDash", {"--", "-dash.txa"}, false, "-dashNI.txa"},
         NamingCase{"LeadingDashOutput", {"-o", "-out.txa", "Sales.TXA"}, false, "-out.txa"},
@@ -178,12 +179,11 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"StdoutBundled", {"-qc", "Sales.TXA"}, false, ""},
         NamingCase{"StdoutAbbreviated", {"--std", "Sales.TXA"}, false, ""},
         NamingCase{"StandardInputToStdout", {"--stdout", "-"}, true, ""},
-        NamingCase{"DashAlone", {"-"}, true, ""},
-        NamingCase{"Filter", {}, true, ""},
+        NamingCase{"DashAlone", {"-"}, true, ""}, NamingCase{"Filter", {}, true, ""},
         NamingCase{"StandardInputToFile", {"-", "-o", "from-stdin.txa"}, true, "from-stdin.txa"},
         NamingCase{"FilterToFile", {"-o", "from-stdin.txa"}, true, "from-stdin.txa"},
-        NamingCase{"FileCalledLikeAStream", {"-", "-o", "(standard input)"}, true,
-                   "(standard input)"}),
+        NamingCase{
+            "FileCalledLikeAStream", {"-", "-o", "(standard input)"}, true, "(standard input)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Two names are two inputs, as a shell pattern that matched two files gives

@@ -194,8 +194,9 @@ TEST(Batch, NeverReplacesTheOutputOfAnEarlierInput) {
 // would have to be cut could name any file and is refused.
 TEST(Proposal, IsWrittenWhenItFitsAndRefusedWhenItWouldBeCut) {
   TempDir folder;
-  // Relative paths from "/", whose full paths are short enough to be opened.
-  const std::string relative_folder = folder.Path().string().substr(1);
+  // Paths relative to the root, whose full paths are short enough to be opened.
+  const fs::path root = folder.Path().root_path();
+  const std::string relative_folder = folder.Path().relative_path().string();
   for (const std::size_t proposal_length : {std::size_t{254}, std::size_t{255}}) {
     const std::size_t name_length = proposal_length - 2 - relative_folder.size() - 1;
     const std::string name = std::string(name_length - 4, 'n') + ".txa";
@@ -204,16 +205,16 @@ TEST(Proposal, IsWrittenWhenItFitsAndRefusedWhenItWouldBeCut) {
     const std::string proposal = input.substr(0, input.size() - 4) + "NI.txa";
     ASSERT_EQ(proposal.size(), proposal_length);
 
-    const auto result = RunCli({input}, {.folder = "/"});
+    const auto result = RunCli({input}, {.folder = root});
     if (proposal_length == 254) {
       EXPECT_EQ(result.exit_code, 0) << result.errors;
-      EXPECT_EQ(ReadBytes("/" + proposal), "!!> PRE(A)\r\nline\r\n");
+      EXPECT_EQ(ReadBytes(root / proposal), "!!> PRE(A)\r\nline\r\n");
     } else {
       EXPECT_EQ(result.exit_code, 1);
       EXPECT_EQ(result.errors, "identstrip-cli: " + input +
                                    ": cannot propose an output name: it would be longer than 254 "
                                    "characters; give one with -o\n");
-      EXPECT_FALSE(fs::exists("/" + proposal.substr(0, 254)));
+      EXPECT_FALSE(fs::exists(root / proposal.substr(0, 254)));
     }
   }
 }

@@ -90,8 +90,8 @@ TEST(StandardInput, WithoutATempDirIsReported) {
                                                       .input_file = folder.Path() / "a.txa",
                                                       .environment = TemporaryFolderIn(missing)});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_TRUE(
-      result.errors.starts_with("identstrip-cli: " + SpoolNameShownFor(missing) + ": cannot create: "))
+  EXPECT_TRUE(result.errors.starts_with("identstrip-cli: " + SpoolNameShownFor(missing) +
+                                        ": cannot create: "))
       << result.errors;
   EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
   EXPECT_FALSE(fs::exists(folder.Path() / "out.txa"));
@@ -124,8 +124,8 @@ TEST(StandardInput, ThatIsClosedIsAFailure) {
 TEST(StandardErrors, ThatAreClosedStayOutOfTheFiles) {
   TempDir folder;
   WriteBytes(folder.Path() / "a.txa", kInput);
-  const auto result = RunCli({"-c", "a.txa", "missing.txa"},
-                             {.folder = folder.Path(), .errors_closed = true});
+  const auto result =
+      RunCli({"-c", "a.txa", "missing.txa"}, {.folder = folder.Path(), .errors_closed = true});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.output, kConverted);
   EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), kInput);

@@ -55,6 +55,13 @@ std::string EnvironmentWith(const std::vector<std::string>& additions) {
   return block;
 }
 
+// An argument as a user types it at the prompt: in quotes only where it needs
+// them, so that wildcards reach the program as cmd hands them on.
+std::string AsTyped(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) return argument;
+  return identstrip::testing::QuoteArgument(argument);
+}
+
 }  // namespace
 
 // The program as built, with its path made full: under Wine the build's own
@@ -87,9 +94,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     if (!setup.errors_closed) errors.emplace(error_capture, GENERIC_WRITE, CREATE_ALWAYS);
 
     std::string command_line = identstrip::testing::QuoteArgument(program);
-    for (const auto& argument : arguments) {
-      command_line += " " + identstrip::testing::QuoteArgument(argument);
-    }
+    for (const auto& argument : arguments) command_line += " " + AsTyped(argument);
     std::string environment = EnvironmentWith(setup.environment);
     const std::string folder = setup.folder.string();
     STARTUPINFOA startup{};
