@@ -69,10 +69,14 @@ bench: deps
 screenshot: build
 	@./scripts/screenshot.sh $(BUILD)/tests/ui/window_preview docs/window.png
 
-# A picture of identstrip.exe's window under Wine, on a private Xvfb.
+# Pictures of identstrip.exe's window under Wine, on a private Xvfb: at
+# 100 % and at 150 % (144 DPI).
 screenshot-windows: windows
 	@./scripts/screenshot-windows.sh $(WINDOWS_BUILD)/app/identstrip.exe \
 	  $(WINDOWS_BUILD)/tests/e2e/window_probe.exe $(WINDOWS_BUILD)/wine-prefix-gui docs/window-wine.png
+	@./scripts/screenshot-windows.sh $(WINDOWS_BUILD)/app/identstrip.exe \
+	  $(WINDOWS_BUILD)/tests/e2e/window_probe.exe $(WINDOWS_BUILD)/wine-prefix-gui \
+	  docs/window-wine-144dpi.png 144
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: window_probe show CAPTION | picture CAPTION FILE.png\n");
     return 2;
   }
+  // The window's places and pixels as the screen has them, at any DPI.
+  SetProcessDPIAware();
   HWND window = FindWindowA(nullptr, argv[2]);
   if (window == nullptr) return 1;
   const int result = command == "show" ? Show(window) : Picture(window, argv[3]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tests/ui/win32/win32_window_fixture.h"
+#include "tests/ui/win32/window_layout_check.h"
 #include "ui/toolkit/dialog_units.h"
 
 namespace identstrip::ui {
@@ -10,71 +11,18 @@ namespace {
 
 using LayoutTest = Win32WindowTest;
 
-RECT ClientRectOf(HWND control, HWND parent) {
-  RECT rect{};
-  GetWindowRect(control, &rect);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
-
-SIZE TextSize(HFONT font, std::string_view text) {
-  HDC screen = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(screen, font);
-  SIZE size{};
-  GetTextExtentPoint32A(screen, text.data(), static_cast<int>(text.size()), &size);
-  SelectObject(screen, old);
-  ReleaseDC(nullptr, screen);
-  return size;
-}
-
-int CellHeight(HFONT font) {
-  HDC screen = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(screen, font);
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(screen, &metrics);
-  SelectObject(screen, old);
-  ReleaseDC(nullptr, screen);
-  return metrics.tmHeight;
-}
-
-TEST_F(LayoutTest, TheUnitsComeFromTheMeasuredWindowFont) {
+// The font is made for the DPI of the window's monitor, which the window
+// program, aware of each monitor's scale, is told as it is.
+TEST_F(LayoutTest, TheUnitsComeFromTheWindowFontMadeForItsDpi) {
   LOGFONTA font{};
   ASSERT_TRUE(GetObjectA(win32_->Font(), sizeof(font), &font));
   EXPECT_STREQ(font.lfFaceName, "MS Sans Serif");
   EXPECT_EQ(font.lfWeight, 400);
   EXPECT_FALSE(font.lfItalic);
   EXPECT_FALSE(font.lfUnderline);
-  HDC screen = GetDC(nullptr);
-  EXPECT_EQ(font.lfHeight, -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72));
-  ReleaseDC(nullptr, screen);
-
-  const BaseUnits expected =
-      BaseUnitsOf(TextSize(win32_->Font(), MEASURING_LETTERS).cx, CellHeight(win32_->Font()));
-  EXPECT_EQ(win32_->MeasuredUnits().width, expected.width);
-  EXPECT_EQ(win32_->MeasuredUnits().height, expected.height);
-  for (const auto& control : MainWindowDefinition().controls) {
-    EXPECT_EQ(SendMessageA(Control(control.number), WM_GETFONT, 0, 0),
-              reinterpret_cast<LRESULT>(win32_->Font()))
-        << control.name;
-  }
-}
-
-TEST_F(LayoutTest, EveryControlLiesWhereItsUnitsSay) {
-  const BaseUnits base = win32_->MeasuredUnits();
-  RECT client{};
-  GetClientRect(Top(), &client);
-  const PixelSize size = ClientPixels(MainWindowDefinition(), base);
-  EXPECT_EQ(client.right, size.width);
-  EXPECT_EQ(client.bottom, size.height);
-  for (const auto& control : MainWindowDefinition().controls) {
-    const LabelMeasure label{TextSize(win32_->Font(), control.text).cx, CellHeight(win32_->Font())};
-    const PixelRect expected = ControlPixels(control, base, label);
-    const RECT actual = ClientRectOf(Control(control.number), Top());
-    EXPECT_EQ((PixelRect{actual.left, actual.top, actual.right - actual.left,
-                         actual.bottom - actual.top}),
-              expected)
-        << control.name;
-  }
+  EXPECT_EQ(win32_->Dpi(), GetDpiForWindow(Top()));
+  EXPECT_EQ(font.lfHeight, -MulDiv(8, static_cast<int>(GetDpiForWindow(Top())), 72));
+  testing::ExpectLaidOutByTheUnitRule(*win32_, MainWindowDefinition());
 }
 
 TEST_F(LayoutTest, TheWholeWindowGrowsWithItsFont) {
@@ -83,22 +31,9 @@ TEST_F(LayoutTest, TheWholeWindowGrowsWithItsFont) {
   const auto grown = TestToolkit().CreateWindow(larger, variables_);
   ASSERT_NE(grown, nullptr);
   const auto& window = static_cast<win32::Win32Window&>(*grown);
-  const BaseUnits base = window.MeasuredUnits();
-  EXPECT_GT(base.width, win32_->MeasuredUnits().width);
-  EXPECT_GT(base.height, win32_->MeasuredUnits().height);
-  RECT client{};
-  GetClientRect(window.Handle(), &client);
-  EXPECT_EQ(client.right, ClientPixels(larger, base).width);
-  EXPECT_EQ(client.bottom, ClientPixels(larger, base).height);
-  for (const auto& control : larger.controls) {
-    const LabelMeasure label{TextSize(window.Font(), control.text).cx, CellHeight(window.Font())};
-    const PixelRect expected = ControlPixels(control, base, label);
-    const RECT actual = ClientRectOf(window.ControlHandle(control.number), window.Handle());
-    EXPECT_EQ((PixelRect{actual.left, actual.top, actual.right - actual.left,
-                         actual.bottom - actual.top}),
-              expected)
-        << control.name;
-  }
+  EXPECT_GT(window.MeasuredUnits().width, win32_->MeasuredUnits().width);
+  EXPECT_GT(window.MeasuredUnits().height, win32_->MeasuredUnits().height);
+  testing::ExpectLaidOutByTheUnitRule(window, larger);
 }
 
 TEST_F(LayoutTest, AFixedFrameCentredInTheWorkArea) {

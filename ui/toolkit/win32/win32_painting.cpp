@@ -73,11 +73,22 @@ void CentredText(HDC dc, RECT rect, const char* text, COLORREF color, bool disab
              y, size.cx, size.cy, DST_TEXT | DSS_DISABLED);
 }
 
-}  // namespace
+ButtonState PushButtonState(const ButtonLook& look) {
+  if (look.disabled) return ButtonState::Disabled;
+  if (look.pushed) return ButtonState::Pressed;
+  if (look.hot) return ButtonState::Hot;
+  return look.default_frame ? ButtonState::Default : ButtonState::Normal;
+}
 
-void PaintTextButton(HDC dc, RECT rect, const char* text, HFONT font, COLORREF color,
-                     const ButtonLook& look) {
-  RECT face = rect;
+ButtonState ToolbarButtonState(const ButtonLook& look) {
+  if (look.disabled) return ButtonState::Disabled;
+  if (look.pushed) return ButtonState::Pressed;
+  return look.hot ? ButtonState::Hot : ButtonState::Normal;
+}
+
+// The classic raised button, with the default button's black frame; `face`
+// becomes the area for the text.
+void PaintClassicPushButton(HDC dc, RECT& face, const ButtonLook& look) {
   if (look.default_frame) {
     FrameRect(dc, &face, GetSysColorBrush(COLOR_WINDOWFRAME));
     InflateRect(&face, -1, -1);
@@ -91,36 +102,61 @@ void PaintTextButton(HDC dc, RECT rect, const char* text, HFONT font, COLORREF c
   } else {
     DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (look.pushed ? DFCS_PUSHED : 0));
   }
+}
+
+}  // namespace
+
+void PaintTextButton(HDC dc, RECT rect, const char* text, HFONT font, COLORREF color,
+                     const ButtonLook& look, const ButtonTheme& theme) {
+  // The style's rounded corners show the window behind them.
+  FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
+  RECT content = rect;
+  const bool themed = theme.DrawPushButton(dc, rect, PushButtonState(look), content);
+  RECT focus = content;
+  if (!themed) {
+    content = rect;
+    PaintClassicPushButton(dc, content, look);
+    focus = content;
+    InflateRect(&focus, -3, -3);
+    InflateRect(&content, -2, -2);
+    if (look.pushed) OffsetRect(&content, 1, 1);
+  }
 
   const int saved = SaveDC(dc);
   SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
-  RECT text_rect = face;
-  InflateRect(&text_rect, -2, -2);
-  if (look.pushed) OffsetRect(&text_rect, 1, 1);
-  CentredText(dc, text_rect, text, color, look.disabled);
+  if (themed && look.disabled) {
+    CentredText(dc, content, text, GetSysColor(COLOR_GRAYTEXT), false);
+  } else {
+    CentredText(dc, content, text, color, look.disabled);
+  }
   RestoreDC(dc, saved);
 
-  if (look.focused && look.show_focus) {
-    RECT focus = face;
-    InflateRect(&focus, -3, -3);
-    DrawFocusRect(dc, &focus);
-  }
+  if (look.focused && look.show_focus) DrawFocusRect(dc, &focus);
 }
 
-void PaintPictureButton(HDC dc, RECT rect, const ButtonLook& look) {
+void PaintPictureButton(HDC dc, RECT rect, const ButtonLook& look, const ButtonTheme& theme) {
   FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
   // Flat as on a toolbar: an edge only under the mouse or while pressed.
-  RECT edge = rect;
-  if (look.pushed) {
-    DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
-  } else if (look.hot && !look.disabled) {
-    DrawEdge(dc, &edge, BDR_RAISEDINNER, BF_RECT);
+  const ButtonState state = ToolbarButtonState(look);
+  RECT content = rect;
+  bool themed = theme.Active();
+  if (state != ButtonState::Normal && state != ButtonState::Disabled) {
+    themed = theme.DrawToolbarButton(dc, rect, state, content);
+    RECT edge = rect;
+    if (!themed && look.pushed) {
+      DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
+    } else if (!themed) {
+      DrawEdge(dc, &edge, BDR_RAISEDINNER, BF_RECT);
+    }
   }
+  // The picture fills the button but for an eighth of its side all round.
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
-  const int side = std::max(4, std::min(width, height) - 4);
-  const int shift = look.pushed ? 1 : 0;
+  const int shorter = std::min(width, height);
+  const int side = std::max(1, shorter - 2 * (shorter / 8));
+  // A classic pressed button moves its picture; the style shows the press itself.
+  const int shift = look.pushed && !themed ? 1 : 0;
   PaintOpenFolder(dc, rect.left + (width - side) / 2 + shift,
                   rect.top + (height - side) / 2 + shift, side, look.disabled);
   if (look.focused && look.show_focus) {

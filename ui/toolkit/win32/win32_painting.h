@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ui/toolkit/win32/win32_api.h"
+#include "ui/toolkit/win32/win32_theme.h"
 
-// The window's owner-drawn buttons, painted with GDI in the system's colours.
+// The window's owner-drawn buttons, in the parts of the active visual style
+// where one is active, and with GDI in the system's colours otherwise.
 namespace identstrip::ui::win32 {
 
 struct ButtonLook {
@@ -10,16 +12,17 @@ struct ButtonLook {
   bool focused;
   bool disabled;
   bool hot;            // the mouse is over it (flat buttons only)
-  bool default_frame;  // the default button's black frame
+  bool default_frame;  // the default button's look: a black frame, or the style's
   bool show_focus;     // draw the focus rectangle when focused
 };
 
-// A push button with a text in `color`, in the standard raised look.
+// A push button with a text in `color`, in the standard look.
 void PaintTextButton(HDC dc, RECT rect, const char* text, HFONT font, COLORREF color,
-                     const ButtonLook& look);
+                     const ButtonLook& look, const ButtonTheme& theme);
 
-// A flat toolbar-style button that shows the open-folder picture.
-void PaintPictureButton(HDC dc, RECT rect, const ButtonLook& look);
+// A flat toolbar-style button that shows the open-folder picture, drawn to
+// the button's size.
+void PaintPictureButton(HDC dc, RECT rect, const ButtonLook& look, const ButtonTheme& theme);
 
 // The open-folder picture (a yellow folder with a curved arrow above it),
 // `side` pixels square with its top-left corner at x, y.

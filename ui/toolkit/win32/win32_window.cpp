@@ -5,6 +5,7 @@
 #include "ui/toolkit/win32/resource_ids.h"
 #include "ui/toolkit/win32/win32_controls.h"
 #include "ui/toolkit/win32/win32_dialogs.h"
+#include "ui/toolkit/win32/win32_dpi.h"
 
 namespace identstrip::ui::win32 {
 namespace {
@@ -43,14 +44,14 @@ std::string Terminated(std::string_view text) {
   return std::string(text);
 }
 
-HFONT CreateWindowFont(const FontDefinition& definition) {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
+// The font at the window's DPI: its size in points becomes that many
+// seventy-seconds of an inch on the window's monitor.
+HFONT CreateWindowFont(const FontDefinition& definition, UINT dpi) {
   const std::string family = Terminated(definition.family);
-  return CreateFontA(-MulDiv(definition.point_size, dpi, 72), 0, 0, 0, definition.weight, FALSE,
-                     FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, family.c_str());
+  return CreateFontA(-MulDiv(definition.point_size, static_cast<int>(dpi), 72), 0, 0, 0,
+                     definition.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                     family.c_str());
 }
 
 struct FontMeasure {
@@ -118,7 +119,11 @@ std::unique_ptr<Win32Window> Win32Window::Create(const WindowDefinition& definit
 
 Win32Window::Win32Window(const WindowDefinition& definition,
                          std::span<const BoundVariable> variables)
-    : variables_(variables.begin(), variables.end()) {
+    : variables_(variables.begin(), variables.end()),
+      font_family_(definition.font.family),
+      font_definition_{font_family_, definition.font.point_size, definition.font.weight},
+      client_width_units_(definition.client_width),
+      client_height_units_(definition.client_height) {
   controls_.reserve(definition.controls.size());
   for (const ControlDefinition& control : definition.controls) {
     const bool bound = control.bound_variable >= 0 &&
@@ -134,45 +139,111 @@ Win32Window::~Win32Window() {
   if (font_ != nullptr) DeleteObject(font_);
 }
 
+// The frame comes first, since the font is made for the DPI of the monitor
+// the window is on; the frame is then sized and placed for the controls.
 bool Win32Window::Build(const WindowDefinition& definition) {
-  font_ = CreateWindowFont(definition.font);
-  if (font_ == nullptr) return false;
-  const FontMeasure measure = Measure(font_, MEASURING_LETTERS);
-  base_ = BaseUnitsOf(measure.letters_width, measure.cell_height);
   if (!RegisterWindowClass(&WindowProcedure) || !CreateFrame(definition)) return false;
+  if (!UseFontFor(DpiOfWindow(window_))) return false;
   for (Control& control : controls_) {
     if (!CreateControl(control)) return false;
   }
+  theme_.Open(window_);
+  FitFrame(std::nullopt);
   RedisplayAll();
   SetTimerPeriod(definition.timer_period);
   return true;
 }
 
 bool Win32Window::CreateFrame(const WindowDefinition& definition) {
-  const PixelSize client = ClientPixels(definition, base_);
-  RECT outer{0, 0, client.width, client.height};
-  AdjustWindowRectEx(&outer, FRAME_STYLE, FALSE, FRAME_EX_STYLE);
-  const PixelSize outer_size{outer.right - outer.left, outer.bottom - outer.top};
-  RECT work{};
-  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
-    work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  }
-  const PixelPoint place = CentredPlace({work.left, work.top, work.right, work.bottom}, outer_size);
   const std::string caption = Terminated(definition.caption);
-  window_ = CreateWindowExA(FRAME_EX_STYLE, WINDOW_CLASS, caption.c_str(), FRAME_STYLE, place.x,
-                            place.y, outer_size.width, outer_size.height, nullptr, nullptr,
-                            GetModuleHandleA(nullptr), this);
-  if (window_ == nullptr) return false;
+  window_ = CreateWindowExA(FRAME_EX_STYLE, WINDOW_CLASS, caption.c_str(), FRAME_STYLE, 0, 0, 0, 0,
+                            nullptr, nullptr, GetModuleHandleA(nullptr), this);
+  return window_ != nullptr;
+}
+
+// Makes the window font for `dpi`, measures it and gives it to the window and
+// every control; the old font goes once nothing uses it. On failure the
+// window keeps the font it had.
+bool Win32Window::UseFontFor(UINT dpi) {
+  HFONT font = CreateWindowFont(font_definition_, dpi);
+  if (font == nullptr) return false;
+  HFONT old = font_;
+  font_ = font;
+  dpi_ = dpi;
+  const FontMeasure measure = Measure(font_, MEASURING_LETTERS);
+  base_ = BaseUnitsOf(measure.letters_width, measure.cell_height);
   SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  for (const Control& control : controls_) {
+    if (control.handle != nullptr) {
+      SendMessageA(control.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    }
+  }
+  if (old != nullptr) DeleteObject(old);
   return true;
+}
+
+PixelRect Win32Window::PlaceOf(const Control& control) const {
+  const FontMeasure label = Measure(font_, control.definition.text);
+  return ControlPixels(control.definition, base_, {label.letters_width, label.cell_height});
+}
+
+void Win32Window::LayOutControls() {
+  for (const Control& control : controls_) {
+    if (control.handle == nullptr) continue;
+    const PixelRect place = PlaceOf(control);
+    SetWindowPos(control.handle, nullptr, place.left, place.top, place.width, place.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// Gives the window the client area of its units and puts its outer corner at
+// `corner`, or centres it in the work area when there is none.
+void Win32Window::FitFrame(std::optional<POINT> corner) {
+  WindowDefinition frame{};
+  frame.client_width = client_width_units_;
+  frame.client_height = client_height_units_;
+  const PixelSize client = ClientPixels(frame, base_);
+  const RECT outer =
+      FrameAround({0, 0, client.width, client.height}, FRAME_STYLE, FRAME_EX_STYLE, dpi_);
+  PixelSize outer_size{outer.right - outer.left, outer.bottom - outer.top};
+  constexpr UINT KEEP = SWP_NOZORDER | SWP_NOACTIVATE;
+  SetWindowPos(window_, nullptr, 0, 0, outer_size.width, outer_size.height, KEEP | SWP_NOMOVE);
+  // The frame the system draws is what counts: on a system without per-DPI
+  // frames, or for a DPI that changed only in name, it is not the computed one.
+  const SIZE actual = ClientSize(window_);
+  if (actual.cx != client.width || actual.cy != client.height) {
+    outer_size.width += client.width - actual.cx;
+    outer_size.height += client.height - actual.cy;
+    SetWindowPos(window_, nullptr, 0, 0, outer_size.width, outer_size.height, KEEP | SWP_NOMOVE);
+  }
+  PixelPoint place{};
+  if (corner) {
+    place = {corner->x, corner->y};
+  } else {
+    RECT work{};
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+      work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
+    place = CentredPlace({work.left, work.top, work.right, work.bottom}, outer_size);
+  }
+  SetWindowPos(window_, nullptr, place.x, place.y, 0, 0, KEEP | SWP_NOSIZE);
+}
+
+// The window moved to a monitor of another scale, or the scale changed: the
+// font is made anew for the new DPI and the window laid out again from it,
+// where the system suggests.
+void Win32Window::HandleDpiChange(UINT dpi, const RECT& suggested) {
+  if (closed_ || dpi == 0 || !UseFontFor(dpi)) return;
+  theme_.Open(window_);
+  LayOutControls();
+  FitFrame(POINT{suggested.left, suggested.top});
+  InvalidateRect(window_, nullptr, TRUE);
 }
 
 bool Win32Window::CreateControl(Control& control) {
   const ControlDefinition& definition = control.definition;
   const std::string text = Terminated(definition.text);
-  const FontMeasure label = Measure(font_, definition.text);
-  const PixelRect place =
-      ControlPixels(definition, base_, {label.letters_width, label.cell_height});
+  const PixelRect place = PlaceOf(control);
   const DWORD ex_style = definition.kind == ControlKind::Entry ? WS_EX_CLIENTEDGE : 0;
   control.handle = CreateWindowExA(
       ex_style, ClassOf(definition.kind), text.c_str(), StyleOf(definition), place.left, place.top,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,12 +10,14 @@
 #include "ui/toolkit/event_queue.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/toolkit/win32/win32_api.h"
+#include "ui/toolkit/win32/win32_theme.h"
 
 namespace identstrip::ui::win32 {
 
 // A window of the toolkit layer made of Win32 controls: one top-level window
 // with a child control per definition, laid out in dialog units of its
-// measured font. The window procedure turns messages into the layer's events
+// measured font, made for the DPI of the window's monitor and made anew when
+// that changes. The window procedure turns messages into the layer's events
 // and queues them; NextEvent hands them out one at a time and runs the
 // message loop, through the dialog manager for Tab, Enter and Esc, only while
 // none is queued.
@@ -46,6 +49,8 @@ class Win32Window final : public Window {
   HWND ControlHandle(int control) const;  // nullptr for an unknown number
   HFONT Font() const { return font_; }
   BaseUnits MeasuredUnits() const { return base_; }
+  UINT Dpi() const { return dpi_; }
+  bool Themed() const { return theme_.Active(); }
   int BeepCount() const { return beeps_; }
   // Dispatches every message waiting now, as the loop would, without waiting.
   void DispatchWaitingMessages();
@@ -59,13 +64,18 @@ class Win32Window final : public Window {
     HWND handle = nullptr;
     const BoundVariable* variable = nullptr;
     WNDPROC original = nullptr;  // the control class's procedure, before ours
-    bool hot = false;            // flat buttons: the mouse is over it
+    bool hot = false;            // owner-drawn buttons: the mouse is over it
   };
 
   Win32Window(const WindowDefinition& definition, std::span<const BoundVariable> variables);
   bool Build(const WindowDefinition& definition);
   bool CreateFrame(const WindowDefinition& definition);
   bool CreateControl(Control& control);
+  bool UseFontFor(UINT dpi);
+  PixelRect PlaceOf(const Control& control) const;
+  void LayOutControls();
+  void FitFrame(std::optional<POINT> corner);
+  void HandleDpiChange(UINT dpi, const RECT& suggested);
 
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
   static LRESULT CALLBACK ControlProcedure(HWND handle, UINT message, WPARAM w, LPARAM l);
@@ -96,9 +106,15 @@ class Win32Window final : public Window {
   void Press(int control);
 
   std::vector<BoundVariable> variables_;
+  std::string font_family_;
+  FontDefinition font_definition_;  // its family is font_family_
+  int client_width_units_ = 0;
+  int client_height_units_ = 0;
   std::vector<Control> controls_;  // never grows after creation: controls point into it
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
+  UINT dpi_ = 0;
+  ButtonTheme theme_;
   BaseUnits base_{};
   SIZE reported_size_{};
   HWND saved_focus_ = nullptr;  // the control to get the focus back on activation

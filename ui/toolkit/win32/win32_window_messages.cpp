@@ -56,6 +56,14 @@ LRESULT Win32Window::HandleWindowMessage(UINT message, WPARAM w, LPARAM l) {
     case WM_SIZE:
       HandleSize(w);
       return 0;
+    case WM_DPICHANGED:
+      // Both halves carry the same DPI; the suggested rectangle comes along.
+      HandleDpiChange(HIWORD(w), *reinterpret_cast<const RECT*>(l));
+      return 0;
+    case WM_THEMECHANGED:
+      theme_.Open(window_);
+      InvalidateRect(window_, nullptr, TRUE);
+      return DefWindowProcA(window_, message, w, l);
     case DM_GETDEFID: {
       auto found = std::find_if(controls_.begin(), controls_.end(), [](const Control& control) {
         return control.definition.role == ButtonRole::Default;
@@ -224,7 +232,7 @@ LRESULT Win32Window::HandleButtonMessage(Control& control, UINT message, WPARAM 
       break;
     }
     case WM_MOUSEMOVE:
-      if (control.definition.kind == ControlKind::PictureButton && !control.hot) {
+      if (IsOwnerDrawn(control.definition) && !control.hot) {
         control.hot = true;
         TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, control.handle, 0};
         TrackMouseEvent(&track);
@@ -265,15 +273,15 @@ void Win32Window::DrawButton(const DRAWITEMSTRUCT& item) {
   look.pushed = (item.itemState & ODS_SELECTED) != 0;
   look.focused = (item.itemState & ODS_FOCUS) != 0;
   look.disabled = (item.itemState & ODS_DISABLED) != 0;
-  look.hot = control->hot;
+  look.hot = control->hot;  // the owner-drawn buttons follow the mouse
   look.default_frame = control->definition.role == ButtonRole::Default && !other_button_focused;
   look.show_focus = (item.itemState & ODS_NOFOCUSRECT) == 0;
   if (control->definition.kind == ControlKind::PictureButton) {
-    PaintPictureButton(item.hDC, item.rcItem, look);
+    PaintPictureButton(item.hDC, item.rcItem, look, theme_);
   } else {
     const std::string text(control->definition.text);
     PaintTextButton(item.hDC, item.rcItem, text.c_str(), font_,
-                    ColorOf(control->definition.text_color), look);
+                    ColorOf(control->definition.text_color), look, theme_);
   }
 }
 

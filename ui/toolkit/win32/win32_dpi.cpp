@@ -1,0 +1,42 @@
+#include "ui/toolkit/win32/win32_dpi.h"
+
+namespace identstrip::ui::win32 {
+namespace {
+
+template <typename Function>
+Function* UserFunction(const char* name, Function* /*type*/) {
+  HMODULE user = GetModuleHandleA("user32.dll");
+  if (user == nullptr) return nullptr;
+  return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(user, name)));
+}
+
+UINT ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : STANDARD_DPI;
+}
+
+}  // namespace
+
+UINT DpiOfWindow(HWND window) {
+  static auto* const dpi_for_window = UserFunction("GetDpiForWindow", &GetDpiForWindow);
+  if (dpi_for_window != nullptr && window != nullptr) {
+    const UINT dpi = dpi_for_window(window);
+    if (dpi > 0) return dpi;
+  }
+  return ScreenDpi();
+}
+
+RECT FrameAround(RECT client, DWORD style, DWORD ex_style, UINT dpi) {
+  static auto* const adjust_for_dpi =
+      UserFunction("AdjustWindowRectExForDpi", &AdjustWindowRectExForDpi);
+  RECT outer = client;
+  if (adjust_for_dpi == nullptr || !adjust_for_dpi(&outer, style, FALSE, ex_style, dpi)) {
+    outer = client;
+    AdjustWindowRectEx(&outer, style, FALSE, ex_style);
+  }
+  return outer;
+}
+
+}  // namespace identstrip::ui::win32
