@@ -267,7 +267,7 @@ Figure WholeFileBench::ConvertWithJob(const fs::path& input, const fs::path& out
 
 Figure WholeFileBench::ConvertWithCli(const fs::path& input, const fs::path& output, int repeat) {
   if (!fs::exists(options_.cli)) return {};
-  return Best(repeat, output, [&] { return RunProcess({options_.cli, input, output}); });
+  return Best(repeat, output, [&] { return RunProcess({options_.cli, input, "-o", output}); });
 }
 
 Figure WholeFileBench::Cat(const fs::path& input, const fs::path& output, bool commit) {
@@ -386,13 +386,13 @@ bool WholeFileBench::Run(TextTable& table) {
         Verdict(core.seconds <= 2 * cat.seconds, Ratio(core, &cat) + " cat", "<= 2\u00d7")));
   }
   if (cli.measured) {
-    table.Row(FigureRow("full conversion, identstrip-cli IN OUT", cli, txa, lines, &cat,
+    table.Row(FigureRow("full conversion, identstrip-cli IN -o OUT", cli, txa, lines, &cat,
                         &cat_commit, peer_base,
                         Verdict(cli.seconds <= 2 * cat_commit.seconds,
                                 Ratio(cli, &cat_commit) + " cat+fsync", "<= 2\u00d7") +
                             (cli_difference ? "; OUTPUT DIFFERS" : "")));
   } else {
-    table.Row({"full conversion, identstrip-cli IN OUT", "not built"});
+    table.Row({"full conversion, identstrip-cli IN -o OUT", "not built"});
   }
   if (peer_difference) {
     table.Row({"Perl peer (not timed)", same(peer_difference)});
