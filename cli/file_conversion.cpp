@@ -1,5 +1,6 @@
 #include "cli/file_conversion.h"
 
+#include <new>
 #include <optional>
 
 #include "cli/interruption.h"
@@ -58,12 +59,15 @@ class FileConversion {
       return false;
     }
     if (!OpenOutput()) return false;
-    const bool converted = ConvertLines() && Complete();
-    if (!converted && output_.IsOpen()) {
-      SignalsHeld held;
-      guard_.reset();
-      output_.Discard();
+    bool converted = false;
+    try {
+      converted = ConvertLines() && Complete();
+    } catch (const std::bad_alloc&) {
+      // A message could not be put together; the output must still go.
+      Discard();
+      Report(errors_, names_.output_shown, "cannot write: not enough memory");
     }
+    if (!converted) Discard();
     input_.Close();
     if (cut_lines_ > 1 && !quiet_)
       Report(errors_, names_.input_shown, LinesCutText(cut_lines_ - 1));
@@ -71,9 +75,19 @@ class FileConversion {
   }
 
  private:
+  void Discard() {
+    if (!output_.IsOpen()) return;
+    SignalsHeld held;
+    guard_.reset();
+    output_.Discard();
+  }
+
   // Nothing of the output changes before it is known to be a file that this
-  // run may write; from the moment it is emptied, or made, it is guarded.
+  // run may write, and whatever can fail, allocations included, fails before
+  // it is emptied; from then on it is guarded.
   bool OpenOutput() {
+    std::string interrupted =
+        std::string(PROGRAM_NAME) + ": " + ShownName(names_.output_shown) + ": interrupted; ";
     SignalsHeld held;
     if (output_.OpenForReplacing() != SUCCESS) {
       const ResultCode code = LastError();
@@ -109,9 +123,7 @@ class FileConversion {
       return false;
     }
     if (!names_.output_is_standard_output) {
-      guard_.emplace(*output_.OpenedFile(), output_.OpenedPath(),
-                     std::string(PROGRAM_NAME) + ": " + ShownName(names_.output_shown) +
-                         ": interrupted; the unfinished output was removed\n");
+      guard_.emplace(*output_.OpenedFile(), output_.OpenedPath(), std::move(interrupted));
     }
     return true;
   }

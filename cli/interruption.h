@@ -15,7 +15,8 @@ namespace identstrip::cli {
 void InstallInterruptionHandlers();
 
 // While it lives, a signal that ends the run removes `file` if `path` still
-// names it, and writes `message` (a whole line) to standard error. One at a
+// names it, and writes `message`, the start of a line, to standard error with
+// the outcome of the removal behind it. One at a
 // time; `file` and `path` must outlive it.
 class GuardedOutput {
  public:

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   using namespace identstrip::cli;
   // First of all: no file may take the number of a closed standard stream.
   const ClosedStandardStreams closed = OpenClosedStandardStreams();
+  if (closed.unsafe) return EXIT_NOT_CONVERTED;
   UseBinaryStandardStreams();
   InstallInterruptionHandlers();
 

@@ -58,24 +58,24 @@ std::optional<ConversionNames> NamesFor(const CommandLine& command_line, const s
     names.output_shown = command_line.target;
     return names;
   }
+  const std::string proposal = UncutOutputName(input);
+  if (command_line.output_choice == OutputChoice::IntoFolder) {
+    std::string output = command_line.target;
+    // "/" serves on Windows too, so the names in messages are the same there.
+    if (output.back() != '/' && output.back() != '\\') output += '/';
+    output += BaseNameOf(proposal);
+    names.output = names.output_shown = output;
+    return names;
+  }
   // A proposal too long to be stored whole would be cut, and the cut name
   // could be any other file.
-  const std::string proposal = UncutOutputName(input);
   if (proposal.size() > PROPOSAL_CAPACITY) {
     Report(errors, input,
            "cannot propose an output name: it would be longer than " +
-               std::to_string(PROPOSAL_CAPACITY) + " characters; give one with -o");
+               std::to_string(PROPOSAL_CAPACITY) + " characters; give one with -o or -d");
     return std::nullopt;
   }
-  if (command_line.output_choice == OutputChoice::Proposed) {
-    names.output = names.output_shown = proposal;
-    return names;
-  }
-  std::string output = command_line.target;
-  // "/" serves on Windows too, so the names in messages are the same there.
-  if (output.back() != '/' && output.back() != '\\') output += '/';
-  output += BaseNameOf(proposal);
-  names.output = names.output_shown = output;
+  names.output = names.output_shown = proposal;
   return names;
 }
 

@@ -30,6 +30,9 @@ struct ClosedStandardStreams {
   bool input = false;
   bool output = false;
   bool errors = false;
+  // One of them could not be opened onto the null device: a file the run
+  // opened might take its number, so the run must not go on.
+  bool unsafe = false;
 };
 
 // Opens each of the descriptors 0, 1 and 2 that is closed onto the null

@@ -69,6 +69,7 @@ ResultCode LineFile::Open(OpenMode mode) {
     return Refuse(ERR_ACCESS_DENIED);
   }
   SetLastFailureCause({});
+  identity_.reset();
   std::string name;
   if (const ResultCode code = ResolvePath(name); code != SUCCESS) return Report(code);
   if (const ResultCode code = ReserveBuffer(); code != SUCCESS) return Report(code);

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "cli/interruption.h"
 
@@ -17,15 +18,21 @@ const std::string* guarded_path = nullptr;
 std::string guarded_message;
 volatile sig_atomic_t active = 0;
 int hold_depth = 0;
+sigset_t mask_before_hold;
 
-// Only async-signal-safe calls: the file's removal is made of lstat, stat,
-// unlink and ftruncate, the message is one write.
+void Say(std::string_view text) {
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+}
+
+// Only async-signal-safe calls: the file's removal is made of fstat, lstat,
+// stat, unlink and ftruncate, the message of two writes.
 void EndRun(int signal_number) {
   if (active) {
     active = 0;
-    guarded_file->RemoveIfNamedBy(*guarded_path);
-    [[maybe_unused]] const ssize_t written =
-        ::write(STDERR_FILENO, guarded_message.data(), guarded_message.size());
+    const bool removed = guarded_file->RemoveIfNamedBy(*guarded_path) == SUCCESS;
+    Say(guarded_message);
+    Say(removed ? "the unfinished output was removed\n"
+                : "the unfinished output could not be removed\n");
   }
   // The signal is blocked while its handler runs; it acts, with its default
   // action, the moment the handler returns.
@@ -72,17 +79,17 @@ GuardedOutput::~GuardedOutput() {
   active = 0;
 }
 
-// Held signals nest: only the outermost hold blocks and unblocks them.
+// Held signals nest: the outermost hold blocks them and gives back the mask
+// it found, signals blocked by whoever started the run included.
 SignalsHeld::SignalsHeld() {
   if (hold_depth++ > 0) return;
   const sigset_t set = EndingSignals();
-  ::sigprocmask(SIG_BLOCK, &set, nullptr);
+  ::sigprocmask(SIG_BLOCK, &set, &mask_before_hold);
 }
 
 SignalsHeld::~SignalsHeld() {
   if (--hold_depth > 0) return;
-  const sigset_t set = EndingSignals();
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::sigprocmask(SIG_SETMASK, &mask_before_hold, nullptr);
 }
 
 void EndAsByClosedPipe() {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "cli/descriptor_io.h"
 #include "cli/stream_files.h"
@@ -82,6 +83,7 @@ ClosedStandardStreams OpenClosedStandardStreams() {
     // The lowest free number is taken, which is this one: the lower ones are
     // open by now.
     const int null = ::open("/dev/null", O_RDWR | O_NOCTTY);
+    if (null < 0) closed.unsafe = true;
     if (null >= 0 && null != fd) {
       ::dup2(null, fd);
       ::close(null);
@@ -94,17 +96,28 @@ bool IsTerminal(int fd) {
   return ::isatty(fd) == 1;
 }
 
+// The lock goes on an open file of the program's own, opened anew through
+// /proc: one on the descriptor itself would belong to the open file that the
+// shell shares with it, and would outlive the run for as long as the shell
+// keeps that open. The program's own is closed, and the lock gone, when the
+// program ends.
 ResultCode HoldForReading(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return SUCCESS;
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  const int own = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (own < 0) return SUCCESS;  // no /proc: the identity checks still hold
   struct flock lock {};
   lock.l_type = F_RDLCK;
   lock.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return SUCCESS;
-  if (errno == EAGAIN || errno == EACCES) {
+  if (::fcntl(own, F_OFD_SETLK, &lock) == 0) return SUCCESS;  // kept open for the run
+  const int error = errno;
+  ::close(own);
+  if (error == EAGAIN || error == EACCES) {
     NoteFailure(FailureKind::InUse);
     return ERR_ACCESS_DENIED;
   }
-  // Not a file that locks: a pipe, a terminal, a file system without locks.
-  return SUCCESS;
+  return SUCCESS;  // a file system without locks
 }
 
 bool IsClosedPipe(FailureCause cause) {

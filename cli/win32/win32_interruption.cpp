@@ -1,6 +1,7 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "cli/interruption.h"
 #include "conversion/win32/windows_api.h"
@@ -32,14 +33,20 @@ BOOL WINAPI EndRun(DWORD event) {
   if (active) {
     active = false;
     // Deleted through its handle, when the process ends and closes it.
-    guarded_file->RemoveIfNamedBy(*guarded_path);
+    const bool removed = guarded_file->RemoveIfNamedBy(*guarded_path) == SUCCESS;
+    const std::string_view outcome = removed ? "the unfinished output was removed\n"
+                                             : "the unfinished output could not be removed\n";
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), guarded_message.data(),
               static_cast<DWORD>(guarded_message.size()), &written, nullptr);
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), outcome.data(), static_cast<DWORD>(outcome.size()),
+              &written, nullptr);
   }
   // The lock stays taken: the main thread must not close or complete the
-  // file while the process ends.
-  ExitProcess(static_cast<UINT>(128 + SignalOf(event)));
+  // file while the process ends. The process ends at once, without the
+  // runtime's exit handlers, which might wait for a lock the main thread holds.
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(128 + SignalOf(event)));
+  return TRUE;
 }
 
 }  // namespace

@@ -54,8 +54,13 @@ ResultCode StandardInputSpool::CopyFrom(int source) {
   for (;;) {
     const int got = _read(source, buffer.data(), static_cast<unsigned>(buffer.size()));
     if (got < 0) {
-      NoteSystemError(static_cast<std::uint32_t>(_doserrno));
-      return Fail(errno, "read", std::string(STANDARD_INPUT_NAME));
+      const int error = errno;
+      if (_doserrno != 0) {
+        NoteSystemError(static_cast<std::uint32_t>(_doserrno));
+      } else {
+        NoteFailure(FailureKind::None);
+      }
+      return Fail(error, "read", std::string(STANDARD_INPUT_NAME));
     }
     if (got == 0) return SUCCESS;
     for (int put_total = 0; put_total < got;) {
@@ -63,7 +68,8 @@ ResultCode StandardInputSpool::CopyFrom(int source) {
           _write(fd_, buffer.data() + put_total, static_cast<unsigned>(got - put_total));
       // A full disk is a refusal to take the bytes, as for the line files.
       if (put <= 0) {
-        NoteSystemError(put < 0 ? static_cast<std::uint32_t>(_doserrno) : ERROR_DISK_FULL);
+        NoteSystemError(put < 0 && _doserrno != 0 ? static_cast<std::uint32_t>(_doserrno)
+                                                  : ERROR_DISK_FULL);
         return Fail(ERR_ACCESS_DENIED, "write", name);
       }
       put_total += put;

@@ -16,10 +16,17 @@ namespace identstrip::cli {
 namespace {
 
 // The C runtime's calls leave the system's own error in _doserrno, which is
-// what the cause carries on Windows; errno becomes the code.
+// what the cause carries on Windows; errno becomes the code. Errors that the
+// runtime finds itself leave _doserrno at 0.
 ResultCode SystemFailure() {
   const int error = errno;
-  NoteSystemError(static_cast<std::uint32_t>(_doserrno));
+  if (_doserrno != 0) {
+    NoteSystemError(static_cast<std::uint32_t>(_doserrno));
+  } else if (error == ENOSPC) {
+    NoteSystemError(ERROR_DISK_FULL);
+  } else {
+    NoteFailure(FailureKind::None);
+  }
   return error;
 }
 
@@ -85,6 +92,7 @@ ClosedStandardStreams OpenClosedStandardStreams() {
     if (handle != -1 && handle != -2 && handle != 0) continue;
     *flags[fd] = true;
     const int null = _open("NUL", _O_RDWR | _O_BINARY);
+    if (null < 0) closed.unsafe = true;
     if (null >= 0 && null != fd) {
       _dup2(null, fd);
       _close(null);

@@ -164,26 +164,29 @@ class PosixFile final : public File {
     return IdentityOf(info);
   }
 
+  int Fd() const { return fd_; }
+
   ResultCode Truncate() override {
     return ::ftruncate(fd_, 0) == 0 ? SUCCESS : MapErrno(errno, {});
   }
 
   // The name is unlinked only while it names this file itself. When it is a
   // symbolic link to this file, the link is left alone and the file emptied,
-  // so that what stays behind never looks complete.
+  // so that what stays behind never looks complete. A signal handler calls
+  // this, so it returns errno as it is and notes no cause.
   ResultCode RemoveIfNamedBy(const std::string& path) override {
     struct stat mine {};
     struct stat named {};
-    if (fstat(fd_, &mine) != 0) return SystemFailure(errno);
+    if (fstat(fd_, &mine) != 0) return errno;
     if (::lstat(path.c_str(), &named) == 0 && named.st_dev == mine.st_dev &&
         named.st_ino == mine.st_ino) {
-      return ::unlink(path.c_str()) == 0 ? SUCCESS : SystemFailure(errno);
+      return ::unlink(path.c_str()) == 0 ? SUCCESS : errno;
     }
     if (::stat(path.c_str(), &named) == 0 && named.st_dev == mine.st_dev &&
         named.st_ino == mine.st_ino) {
-      return ::ftruncate(fd_, 0) == 0 ? SUCCESS : SystemFailure(errno);
+      return ::ftruncate(fd_, 0) == 0 ? SUCCESS : errno;
     }
-    return SUCCESS;
+    return ERR_FILE_NOT_FOUND;
   }
 
  private:
@@ -277,11 +280,18 @@ ResultCode PosixFileSystem::OpenForReplacing(std::string_view path, std::unique_
     if (code == ERR_ACCESS_DENIED) how.identity = PosixFileSystem::IdentityOf(name);
     return code;
   }
-  struct stat info {};
-  if (fstat(fd.get(), &info) != 0) return SystemFailure(errno);
-  how.identity = identstrip::IdentityOf(info);
-  if (const ResultCode locked = Lock(fd.get(), true); locked != SUCCESS) return locked;
-  file = std::make_unique<PosixFile>(fd.Release());
+  auto opened = std::make_unique<PosixFile>(fd.Release());
+  how.identity = opened->Identity();
+  ResultCode code_after = how.identity ? SUCCESS : SystemFailure(errno);
+  if (code_after == SUCCESS) code_after = Lock(opened->Fd(), true);
+  if (code_after != SUCCESS) {
+    // A file made here goes again, unless another run holds it by now.
+    if (how.created && LastFailureCause().kind != FailureKind::InUse) {
+      opened->RemoveIfNamedBy(name);
+    }
+    return code_after;
+  }
+  file = std::move(opened);
   return SUCCESS;
 }
 

@@ -221,6 +221,8 @@ class Win32File final : public File {
 
   std::optional<FileIdentity> Identity() override { return IdentityOfHandle(handle_.get()); }
 
+  HANDLE Native() const { return handle_.get(); }
+
   ResultCode Truncate() override {
     LARGE_INTEGER start{};
     if (!SetFilePointerEx(handle_.get(), start, nullptr, FILE_BEGIN) ||
@@ -354,10 +356,12 @@ ResultCode Win32FileSystem::OpenForReplacing(std::string_view path, std::unique_
   }
   how.created = GetLastError() != ERROR_ALREADY_EXISTS;
   how.identity = IdentityOfHandle(handle.get());
-  if (const ResultCode code = CheckOpenedFile(handle.get(), !how.created); code != SUCCESS) {
+  auto opened = std::make_unique<Win32File>(handle.Release());
+  if (const ResultCode code = CheckOpenedFile(opened->Native(), !how.created); code != SUCCESS) {
+    if (how.created) opened->RemoveIfNamedBy(name);
     return code;
   }
-  file = std::make_unique<Win32File>(handle.Release());
+  file = std::move(opened);
   return SUCCESS;
 }
 
