@@ -37,8 +37,11 @@ if(WIN32)
   # install takes too.
   set(CPACK_NSIS_MODIFY_PATH ON)
   list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
+  # A PATH too long for NSIS's strings is left alone (nsis/path_guard.nsh).
+  set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call IdentstripGuardPath")
   # The setup program's own version block.
   string(JOIN "\n" CPACK_NSIS_DEFINES
+    "!include \\\"${CMAKE_CURRENT_LIST_DIR}/nsis/path_guard.nsh\\\""
     "VIProductVersion ${PROJECT_VERSION}"
     "VIAddVersionKey /LANG=1033 ProductName identstrip"
     "VIAddVersionKey /LANG=1033 FileDescription \\\"identstrip setup\\\""

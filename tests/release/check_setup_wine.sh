@@ -3,7 +3,8 @@
 # own: a silent install into a chosen folder (with a blank in its name) puts
 # both programs there, registers the uninstaller, adds a Start-menu entry and
 # appends the programs' folder to the user's PATH, keeping what was there; a
-# silent uninstall takes all of it away again. The setup program's version
+# silent uninstall takes all of it away again. A PATH too long to be changed
+# safely is left alone. The setup program's version
 # block and icon are read from the file itself.
 #   check_setup_wine.sh SETUP VERSION ICON WINE_RUN WORK_DIR DATA_DIR
 set -euo pipefail
@@ -60,6 +61,24 @@ check "the uninstall left the Start-menu entries" test ! -e "$start_menu"
 check "the uninstall left its registration" test -z "$(reg_value "$uninstall_key" UninstallString)"
 path=$(reg_value 'HKCU\Environment' PATH)
 check "the user's PATH is '$path' after the uninstall, not the old one" test "$path" = 'C:\tools'
+
+# A PATH longer than the setup program's strings (1024 characters) is left as
+# it was, by the install and the uninstall, and the install still completes.
+long_path=$(printf 'C:\\tools\\folder%03d;' $(seq 80))'C:\last'
+wine reg add 'HKCU\Environment' /v PATH /t REG_EXPAND_SZ /d "$long_path" /f >/dev/null
+# shellcheck disable=SC2086
+timeout 120 "$wine_run" --prefix="$prefix" "$setup" /S /D=$folder ||
+  fail "the silent install with a long PATH failed or waited for an answer"
+check "the install with a long PATH lacks identstrip-cli.exe" test -f "$unix_folder/bin/identstrip-cli.exe"
+check "the install changed a PATH too long for it" \
+  test "$(reg_value 'HKCU\Environment' PATH)" = "$long_path"
+wine "$folder\\Uninstall.exe" /S || fail "the silent uninstall after a long PATH failed"
+for _ in $(seq 60); do
+  [ -e "$unix_folder" ] || break
+  sleep 1
+done
+check "the uninstall changed a PATH too long for the install" \
+  test "$(reg_value 'HKCU\Environment' PATH)" = "$long_path"
 
 # The file itself: the version block's fixed part says the version, and every
 # picture of the application icon is in the setup program.
