@@ -1,40 +1,109 @@
-# Every target installs what it needs first, so a fresh Debian machine needs
-# nothing but these commands.
+# Every target installs the packages it needs first (scripts/deps/*.txt, one
+# list per purpose), so a fresh Debian machine needs nothing but these commands.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 WINDOWS_BUILD ?= build-windows
+# Where make package writes the .deb, the Windows zip and the setup program.
+DIST       ?= dist
+# make install: where, and under which staging root (DESTDIR, usually empty);
+# the files it wrote are listed in INSTALLED for make uninstall.
+PREFIX     ?= /usr/local
+DESTDIR    ?=
+INSTALLED  ?= $(BUILD)/installed-files.txt
 # Extra options for the benchmark runner, e.g. BENCH_FLAGS="--size=1G --repeat=1".
 BENCH_FLAGS ?=
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
+DEPS       := ./scripts/install-deps.sh
 
-.PHONY: deps configure build run test test-linux test-windows test-asan windows fuzz bench screenshot \
-  screenshot-windows \
+# Everything off but what the target at hand turns on: a first build made by
+# make run, make cli or make install builds nothing it does not need. A build
+# that exists keeps its options, and gets the ones the target names.
+LEAN       := -DIDENTSTRIP_BUILD_UI=OFF -DIDENTSTRIP_BUILD_TESTS=OFF -DIDENTSTRIP_BUILD_BENCH=OFF \
+  -DIDENTSTRIP_BUILD_RELEASE_FILES=OFF
+# configure_lean BUILD_DIR, CMAKE_OPTIONS_OF_THE_TARGET
+define configure_lean
+	@if [ -f $(1)/CMakeCache.txt ]; then \
+	  [ -z "$(strip $(3))" ] || cmake -S . -B $(1) $(3) >/dev/null; \
+	else cmake -S . -B $(1) $(CMAKE_GEN) $(2) $(LEAN) $(3) >/dev/null; fi
+endef
+LINUX_BUILD_TYPE := -DCMAKE_BUILD_TYPE=RelWithDebInfo
+WINDOWS_CONFIG := -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+  -DIDENTSTRIP_LINUX_CLI=$(CURDIR)/$(BUILD)/cli/identstrip-cli
+
+.PHONY: deps configure build run window cli install uninstall package test test-linux \
+  test-windows test-package test-asan windows fuzz bench screenshot screenshot-windows \
   format clean
 
 deps:
-	@./scripts/install-deps.sh
+	@$(DEPS)
 
-configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The Linux build with everything its tests need.
+configure:
+	@$(DEPS) build window tests bench fuzz release
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) $(LINUX_BUILD_TYPE) -DIDENTSTRIP_BUILD_UI=ON \
+	  -DIDENTSTRIP_BUILD_TESTS=ON -DIDENTSTRIP_BUILD_BENCH=ON -DIDENTSTRIP_BUILD_RELEASE_FILES=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@./$(BUILD)/app/identstrip
+# Opens the window. Without a display it says so at once, before installing or
+# building anything; otherwise it installs and builds only the window program.
+run:
+	@if ./scripts/check-display.sh $(BUILD); then \
+	  $(MAKE) --no-print-directory window && ./$(BUILD)/app/identstrip; fi
 
-test: test-linux test-windows
+# The window program alone.
+window:
+	@$(DEPS) build window
+	$(call configure_lean,$(BUILD),$(LINUX_BUILD_TYPE),-DIDENTSTRIP_BUILD_UI=ON)
+	@cmake --build $(BUILD) -j $(JOBS) --target identstrip
+
+# identstrip-cli alone.
+cli:
+	@$(DEPS) build
+	$(call configure_lean,$(BUILD),$(LINUX_BUILD_TYPE),)
+	@cmake --build $(BUILD) -j $(JOBS) --target identstrip-cli
+
+# Both programs with their man pages, desktop entry, icons and README, under
+# $(DESTDIR)$(PREFIX).
+install:
+	@$(DEPS) build window release
+	$(call configure_lean,$(BUILD),$(LINUX_BUILD_TYPE),-DIDENTSTRIP_BUILD_UI=ON -DIDENTSTRIP_BUILD_RELEASE_FILES=ON)
+	@cmake --build $(BUILD) -j $(JOBS) --target identstrip identstrip-cli release_files
+	@DESTDIR="$(DESTDIR)" ./scripts/install.sh $(BUILD) "$(PREFIX)" $(INSTALLED)
+
+# Removes the files that the last make install wrote (DESTDIR included).
+uninstall:
+	@./scripts/uninstall.sh $(INSTALLED)
+
+# The release packages in $(DIST)/: identstrip_<version>_<arch>.deb from the
+# Linux build, identstrip-<version>-win32.zip and -win32-setup.exe from the
+# Windows build.
+package:
+	@$(DEPS) build window release windows
+	$(call configure_lean,$(BUILD),$(LINUX_BUILD_TYPE),-DIDENTSTRIP_BUILD_UI=ON -DIDENTSTRIP_BUILD_RELEASE_FILES=ON)
+	@cmake --build $(BUILD) -j $(JOBS) --target identstrip identstrip-cli release_files
+	$(call configure_lean,$(WINDOWS_BUILD),$(WINDOWS_CONFIG),-DIDENTSTRIP_BUILD_UI=ON)
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target identstrip identstrip-cli
+	@rm -rf $(BUILD)/packages $(WINDOWS_BUILD)/packages
+	@cd $(BUILD) && cpack -B $(CURDIR)/$(BUILD)/packages >/dev/null
+	@cd $(WINDOWS_BUILD) && cpack -B $(CURDIR)/$(WINDOWS_BUILD)/packages >/dev/null
+	@mkdir -p $(DIST)
+	@cp $(BUILD)/packages/*.deb $(WINDOWS_BUILD)/packages/*.zip $(WINDOWS_BUILD)/packages/*.exe $(DIST)/
+	@ls -l $(DIST)
+
+test: test-linux test-windows test-package
 
 test-linux: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE package
 
 # The native 32-bit Windows programs, cross-compiled with mingw-w64.
-windows: deps
-	@cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-	  -DIDENTSTRIP_LINUX_CLI=$(CURDIR)/$(BUILD)/cli/identstrip-cli >/dev/null
+windows:
+	@$(DEPS) build windows
+	@cmake -S . -B $(WINDOWS_BUILD) $(CMAKE_GEN) $(WINDOWS_CONFIG) -DIDENTSTRIP_BUILD_UI=ON \
+	  -DIDENTSTRIP_BUILD_TESTS=ON >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The Windows build's tests, run under Wine; identstrip-cli.exe is compared
@@ -42,26 +111,34 @@ windows: deps
 test-windows: windows
 	@ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 
+# The packages of make package, checked: the .deb's files, fields and programs,
+# the zip's files, and the setup program under Wine.
+test-package: build package
+	@ctest --test-dir $(BUILD) --output-on-failure -L package
+
 # The same tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan: deps
+test-asan:
+	@$(DEPS) build window tests
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DIDENTSTRIP_SANITIZE=ON \
-	  -DIDENTSTRIP_BUILD_BENCH=OFF >/dev/null
+	  -DIDENTSTRIP_BUILD_BENCH=OFF -DIDENTSTRIP_BUILD_RELEASE_FILES=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Longer fuzz campaigns than the short one in `make test`, built with clang in
 # build-fuzz; FUZZ_SECONDS is the time each fuzzer runs.
 FUZZ_SECONDS ?= 300
-fuzz: deps
+fuzz:
+	@$(DEPS) build tests fuzz
 	@./tests/fuzz/run_fuzzers.sh --seconds $(FUZZ_SECONDS) --build build-fuzz
 
 
 # Every benchmark, on exports generated into $(BENCH_BUILD)/bench-data, in a
 # Release build of its own; prints one table.
-bench: deps
+bench:
+	@$(DEPS) build bench
 	@cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DIDENTSTRIP_BUILD_UI=OFF \
-	  -DIDENTSTRIP_BUILD_TESTS=OFF >/dev/null
+	  -DIDENTSTRIP_BUILD_TESTS=OFF -DIDENTSTRIP_BUILD_RELEASE_FILES=OFF >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@./$(BENCH_BUILD)/bench/identstrip_bench --data=$(BENCH_BUILD)/bench-data $(BENCH_FLAGS)
 
@@ -79,7 +156,8 @@ screenshot-windows: windows
 	  docs/window-wine-144dpi.png 144
 
 format:
+	@$(DEPS) format
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD) build-fuzz $(DIST)

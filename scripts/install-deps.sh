@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the tools need,
 # and only those that are missing. Each file in scripts/deps/ lists the
-# packages of one area, one a line; '#' starts a comment.
+# packages of one purpose (build, window, tests, ...); '#' starts a comment.
+#   install-deps.sh [PURPOSE...]    the named lists, or all of them
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-wanted=$(sed -e 's/#.*//' "$here"/deps/*.txt | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
+lists=()
+for purpose in "$@"; do
+  [ -f "$here/deps/$purpose.txt" ] || { echo "install-deps.sh: no list scripts/deps/$purpose.txt" >&2; exit 2; }
+  lists+=("$here/deps/$purpose.txt")
+done
+[ ${#lists[@]} -gt 0 ] || lists=("$here"/deps/*.txt)
+
+wanted=$(sed -e 's/#.*//' "${lists[@]}" | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 missing=()
 for pkg in $wanted; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)

@@ -23,7 +23,7 @@ done
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$flags" -DIDENTSTRIP_FUZZ=ON \
-  -DIDENTSTRIP_BUILD_UI=OFF -DIDENTSTRIP_BUILD_BENCH=OFF >/dev/null
+  -DIDENTSTRIP_BUILD_UI=OFF -DIDENTSTRIP_BUILD_BENCH=OFF -DIDENTSTRIP_BUILD_RELEASE_FILES=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target line_file_fuzz conversion_fuzz >/dev/null
 
 status=0

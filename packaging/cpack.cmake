@@ -1,0 +1,63 @@
+# The release packages, made by `make package` with cpack: a .deb from the
+# Linux build; a zip and a setup program (NSIS) from the Windows build.
+set(CPACK_PACKAGE_NAME identstrip)
+set(CPACK_PACKAGE_VENDOR identstrip)
+set(CPACK_PACKAGE_CONTACT "identstrip developers <identstrip@invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "copy Clarion TXD and TXA exports with their IDENT numbers stripped")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "identstrip writes a copy of a Clarion TXD or TXA text export with the"
+  "!!> IDENT(n) numbers stripped and every line normalised, so that diffs,"
+  "reviews and version control show only real changes. It comes as a small"
+  "window (identstrip) and as a command line program (identstrip-cli) that"
+  "git can use as a textconv filter.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_INSTALL_DIRECTORY identstrip)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_per_generator.cmake)
+
+if(WIN32)
+  set(CPACK_GENERATOR "ZIP;NSIS")
+  set(CPACK_SYSTEM_NAME win32)
+  # Start-menu entry for the window program (bin\identstrip.exe).
+  set(CPACK_PACKAGE_EXECUTABLES identstrip identstrip)
+  set(CPACK_CREATE_DESKTOP_LINKS identstrip)
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY identstrip)
+  set(CPACK_NSIS_PACKAGE_NAME identstrip)
+  set(CPACK_NSIS_DISPLAY_NAME identstrip)
+  set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/ui/pictures/identstrip.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/ui/pictures/identstrip.ico)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\identstrip.exe")
+  set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+  set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+  # A new version replaces the old one instead of installing beside it.
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  # The page that offers to put bin\ on the PATH; its own copy of the page
+  # (nsis/NSIS.InstallOptions.ini.in) ticks "for current user", which a silent
+  # install takes too.
+  set(CPACK_NSIS_MODIFY_PATH ON)
+  list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
+  # A PATH too long for NSIS's strings is left alone (nsis/path_guard.nsh).
+  set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call IdentstripGuardPath")
+  # The setup program's own version block.
+  string(JOIN "\n" CPACK_NSIS_DEFINES
+    "!include \\\"${CMAKE_CURRENT_LIST_DIR}/nsis/path_guard.nsh\\\""
+    "VIProductVersion ${PROJECT_VERSION}"
+    "VIAddVersionKey /LANG=1033 ProductName identstrip"
+    "VIAddVersionKey /LANG=1033 FileDescription \\\"identstrip setup\\\""
+    "VIAddVersionKey /LANG=1033 FileVersion ${PROJECT_VERSION}"
+    "VIAddVersionKey /LANG=1033 ProductVersion ${PROJECT_VERSION}"
+    "VIAddVersionKey /LANG=1033 LegalCopyright identstrip")
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # Depends: computed from the programs' shared libraries, and Qt's platform
+  # plugins, which no library names but without which the window cannot open.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+endif()
+
+include(CPack)
