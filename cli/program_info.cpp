@@ -30,9 +30,8 @@ Exit status:
   2  the command line was not usable; nothing was converted
 A run ended by a signal exits with 128 plus the signal's number.
 
-Diffs without IDENT noise in git:
-  git config diff.clarion.textconv "identstrip-cli --stdout"
-  echo '*.[tT][xX][dDaA] diff=clarion' >> .gitattributes
+For diffs without IDENT noise, git runs "identstrip-cli --stdout FILE" as the
+textconv of TXD and TXA files; the manual page shows how.
 )";
 }
 

@@ -213,7 +213,7 @@ TEST(Proposal, IsWrittenWhenItFitsAndRefusedWhenItWouldBeCut) {
       EXPECT_EQ(result.exit_code, 1);
       EXPECT_EQ(result.errors, "identstrip-cli: " + input +
                                    ": cannot propose an output name: it would be longer than 254 "
-                                   "characters; give one with -o\n");
+                                   "characters; give one with -o or -d\n");
       EXPECT_FALSE(fs::exists(root / proposal.substr(0, 254)));
     }
   }

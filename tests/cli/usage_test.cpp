@@ -88,8 +88,7 @@ TEST(Help, DescribesTheOptionsExitCodesAndRecipe) {
           "-d, --output-dir=DIR", "-c, --stdout", "-q, --quiet", "-V, --version",
           "  0  every FILE was converted", "  1  at least one FILE could not be converted",
           "  2  the command line was not usable", "128 plus the signal's number",
-          "git config diff.clarion.textconv \"identstrip-cli --stdout\"",
-          "'*.[tT][xX][dDaA] diff=clarion'"}) {
+          "identstrip-cli --stdout FILE"}) {
       EXPECT_NE(result.output.find(part), std::string::npos) << option << " lacks: " << part;
     }
     EXPECT_EQ(result.output.find("under the same names"), std::string::npos);
