@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -46,6 +47,11 @@ class MainWindowProcedure final : public JobWindow {
   }
 
   void ShowRunningLook() override {
+    // Left to itself the toolkit would pass the focus of a control being
+    // disabled on to the next one, "Cancel/Exit", where one Enter out of habit
+    // ends the run. In the output entry Enter presses the disabled "Convert
+    // File" and does nothing.
+    if (IsInputControl(window_->FocusedControl())) window_->Focus(NEWFILENAME);
     SetInputControlsEnabled(false);
     window_->SetVisible(STRING1, true);
     window_->SetVisible(PROGRESS_THERMOMETER, true);
@@ -163,11 +169,16 @@ class MainWindowProcedure final : public JobWindow {
     if (job_.State() == JobState::Idle) window_->Focus(OLDFILENAME);
   }
 
+  // The controls that only the idle look enables.
+  static constexpr std::array<int, 4> INPUT_CONTROLS{PROMPT1, OLDFILENAME, LOOKUPFILE,
+                                                     BUTTON_START};
+
+  static bool IsInputControl(int control) {
+    return std::find(INPUT_CONTROLS.begin(), INPUT_CONTROLS.end(), control) != INPUT_CONTROLS.end();
+  }
+
   void SetInputControlsEnabled(bool enabled) {
-    window_->SetEnabled(PROMPT1, enabled);
-    window_->SetEnabled(OLDFILENAME, enabled);
-    window_->SetEnabled(LOOKUPFILE, enabled);
-    window_->SetEnabled(BUTTON_START, enabled);
+    for (const int control : INPUT_CONTROLS) window_->SetEnabled(control, enabled);
   }
 
   void RefreshAll() { window_->RedisplayAll(); }

@@ -91,6 +91,32 @@ class ConversionTest(WindowTest):
         self.assertEqual(desktop.wait_exit(), 0)
 
 
+class FocusDuringARunTest(WindowTest):
+    LINES = 40_000  # some hundred ticks: time enough for a few keys during the run
+
+    def test_enter_after_convert_file_pressed_leaves_the_run_going_to_its_end(self):
+        write(self.path("Big.txa"), numbered_lines(self.LINES))
+        output = self.path("BigNI.txa")
+        desktop = self.start()
+        # "Convert File" has the focus as the running look disables it.
+        for how, press in (("clicked", lambda: desktop.click_button("Convert File")),
+                           ("Space after Tab", lambda: desktop.key("Tab", "Tab", "space"))):
+            with self.subTest(how):
+                desktop.fill_in(self.path("Big.txa"), output)
+                press()
+                wait_for("the running look", desktop.progress_showing)
+                wait_for("the focus in the output entry", lambda: desktop.focused_entry() == 1)
+                # Out of habit: Enter presses the disabled "Convert File", not "Cancel/Exit".
+                desktop.key("Return")
+                desktop.key("Return")
+                self.assertTrue(desktop.progress_showing(), "the keys came during the run")
+                wait_for("the idle look", lambda: desktop.entry_texts() == ["", ""], timeout=120)
+                self.assertIsNone(desktop.process.poll(), "the window stayed open")
+                self.assertEqual(read(output), numbered_lines(self.LINES))
+        desktop.key("Escape")
+        self.assertEqual(desktop.wait_exit(), 0)
+
+
 class ClosingTest(WindowTest):
     LINES = 300_000  # some thousand ticks: far longer than the test needs to close
 
@@ -119,6 +145,14 @@ class ClosingTest(WindowTest):
     def test_cancel_exit_in_the_middle_of_a_large_conversion(self):
         self.close_mid_run(lambda desktop: desktop.click_button("Cancel/Exit"))
 
+    # From the output entry, where the run leaves the focus, Tab passes over
+    # the disabled "Convert File" to "Cancel/Exit".
+    def test_enter_on_cancel_exit_reached_with_tab_in_the_middle_of_a_large_conversion(self):
+        self.close_mid_run(lambda desktop: desktop.key("Tab", "Tab", "Return"))
+
+    def test_space_on_cancel_exit_reached_with_tab_in_the_middle_of_a_large_conversion(self):
+        self.close_mid_run(lambda desktop: desktop.key("Tab", "Tab", "space"))
+
 
 class ClosingWithWindowManagerTest(ClosingTest):
     window_manager = True
@@ -132,6 +166,8 @@ class ClosingWithWindowManagerTest(ClosingTest):
     # The window's own close requests are covered without a window manager.
     test_escape_in_the_middle_of_a_large_conversion = None
     test_cancel_exit_in_the_middle_of_a_large_conversion = None
+    test_enter_on_cancel_exit_reached_with_tab_in_the_middle_of_a_large_conversion = None
+    test_space_on_cancel_exit_reached_with_tab_in_the_middle_of_a_large_conversion = None
 
 
 class NoDisplayTest(unittest.TestCase):

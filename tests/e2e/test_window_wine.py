@@ -68,6 +68,29 @@ class WineWindowTest(unittest.TestCase):
         desktop.key("Escape")
         self.assertEqual(desktop.wait_exit(), 0)
 
+    def test_enter_after_convert_file_pressed_leaves_the_run_going_to_its_end(self):
+        lines_in = 60_000  # some hundred ticks: time enough for a few keys during the run
+        write(self.path("Big.txa"), numbered_lines(lines_in))
+        output = self.path("BigNI.txa")
+        desktop = self.desktop.start()
+        # "Convert File" has the focus as the running look disables it.
+        for how, press in (("clicked", lambda: desktop.click_button("Convert File")),
+                           ("Space after Tab", lambda: desktop.key("Tab", "Tab", "space"))):
+            with self.subTest(how):
+                desktop.fill_in(windows_path(self.path("Big.txa")), windows_path(output))
+                press()
+                wait_for("the running look", desktop.progress_showing)
+                wait_for("the focus in the output entry", lambda: desktop.focused_entry() == 1)
+                # Out of habit: Enter presses the disabled "Convert File", not "Cancel/Exit".
+                desktop.key("Return")
+                desktop.key("Return")
+                self.assertTrue(desktop.progress_showing(), "the keys came during the run")
+                wait_for("the idle look", lambda: desktop.entry_texts() == ["", ""], timeout=180)
+                self.assertIsNone(desktop.process.poll(), "the window stayed open")
+                self.assertEqual(read(output), numbered_lines(lines_in))
+        desktop.key("Escape")
+        self.assertEqual(desktop.wait_exit(), 0)
+
     def test_the_close_box_in_the_middle_of_a_large_conversion(self):
         lines_in = 200_000  # some thousand ticks: far longer than the test needs to close
         write(self.path("Big.txa"), numbered_lines(lines_in))

@@ -7,12 +7,18 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
+#include <QTreeView>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -166,6 +172,51 @@ TEST_F(QtDialogsTest, ChooserHasTheOpenFileOptions) {
     std::string target;
     EXPECT_FALSE(Choose(target, c.title, c.filter));
   }
+}
+
+// Every cell of the detail view shows its text whole, and no column lies
+// beyond the view's right edge.
+TEST_F(QtDialogsTest, ChooserOpensShowingItsColumnsWholeCentredOnItsOwner) {
+  identstrip::testing::WriteBytes(dir.File("Sales.txd"), std::string(990, 'x'));
+  identstrip::testing::WriteBytes(dir.File("Big.txa"), std::string(1'234'567, 'x'));
+  QRect middle(0, 0, 300, 150);
+  middle.moveCenter(owner.screen()->availableGeometry().center());
+  owner.setGeometry(middle);
+  driver.WhenNextOpens([&](QWidget* chooser) {
+    auto* view = chooser->findChild<QTreeView*>("treeView");
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isVisible()) << "the chooser opens in its detail view";
+    ListedNames(chooser, {"Big.txa", "Sales.txd", "in.txd", "sub"});
+    const QHeaderView* header = view->header();
+    const QAbstractItemModel* model = view->model();
+    const QFontMetrics metrics(view->font());
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    int rows = 0;
+    for (; rows < model->rowCount(view->rootIndex()); ++rows) {
+      for (int column = 0; column < 4; ++column) {
+        const QString text = model->index(rows, column, view->rootIndex()).data().toString();
+        const int icon = column == 0 ? view->iconSize().width() + margins : 0;
+        EXPECT_LE(icon + metrics.horizontalAdvance(text) + margins, header->sectionSize(column))
+            << "column " << column << ": " << text.toStdString();
+      }
+    }
+    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(header->sectionViewportPosition(0), 0);
+    EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3),
+              view->viewport()->width());
+
+    const QRect work = owner.screen()->availableGeometry();
+    EXPECT_TRUE(work.contains(chooser->frameGeometry()))
+        << "within the work area " << work.width() << "x" << work.height();
+    const QPoint offset = chooser->frameGeometry().center() - owner.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2)
+        << "centred on its owner: " << chooser->frameGeometry().x() << ","
+        << chooser->frameGeometry().y() << " " << chooser->width() << "x" << chooser->height()
+        << " around " << owner.frameGeometry().x() << "," << owner.frameGeometry().y();
+    QTest::keyClick(NameBox(chooser), Qt::Key_Escape);
+  });
+  std::string target = root + "/";
+  EXPECT_FALSE(Choose(target, INPUT_TITLE, "All|*.*"));
 }
 
 TEST_F(QtDialogsTest, ChooserOpensWhereTheTargetPoints) {
@@ -387,6 +438,31 @@ TEST_F(QtDialogsTest, MessageBoxShowsTheStopIconAndOneDefaultOk) {
       Click(ok);
     });
     EXPECT_EQ(dialogs.ShowMessage(c.text, c.caption), 1);
+  }
+}
+
+// The title bar shows the caption in its own bold font, beside at least the
+// box's icon and its close button, each about as wide as the bar is high.
+TEST_F(QtDialogsTest, MessageBoxShowsItsWholeCaptionInADialogFrame) {
+  for (const std::string_view caption :
+       {"Convert file", "Convert file, with a caption far longer than its text"}) {
+    driver.WhenNextOpens([&](QWidget* box) {
+      QFont title_font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+      title_font.setBold(true);
+      const QFontMetrics title(title_font);
+      EXPECT_GE(box->width(),
+                title.horizontalAdvance(QString::fromUtf8(caption.data(), caption.size())) +
+                    2 * title.height())
+          << caption;
+      const Qt::WindowFlags flags = box->windowFlags();
+      EXPECT_EQ(box->windowType(), Qt::Dialog);
+      EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "only the buttons asked for";
+      EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+      EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+      EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    dialogs.ShowMessage("File not found!", caption);
   }
 }
 

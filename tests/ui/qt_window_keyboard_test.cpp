@@ -119,6 +119,45 @@ TEST_F(KeyboardTest, SpaceOrEnterPressesTheFocusedButton) {
   }
 }
 
+// The default look marks the button that Enter presses: the focused button,
+// or "Convert File" while the focus is in an entry.
+TEST_F(KeyboardTest, TheButtonEnterPressesShowsAsTheDefaultAsTheFocusMoves) {
+  OpenActive();
+  const struct {
+    int focus, shown_default;
+  } steps[] = {
+      {LOOKUPFILE, LOOKUPFILE},     {NEWFILENAME, BUTTON_START},    {LOOKUPFILE_2, LOOKUPFILE_2},
+      {BUTTON_START, BUTTON_START}, {BUTTON_CANCEL, BUTTON_CANCEL}, {OLDFILENAME, BUTTON_START},
+  };
+  for (const auto& step : steps) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(Focused(), step.focus);
+    std::vector<int> shown_default;
+    for (int button : {LOOKUPFILE, LOOKUPFILE_2, BUTTON_START, BUTTON_CANCEL}) {
+      if (Button(button)->isDefault()) shown_default.push_back(button);
+    }
+    EXPECT_THAT(shown_default, ElementsAre(step.shown_default)) << "focus on " << step.focus;
+
+    Events();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (step.shown_default == BUTTON_CANCEL) {
+      EXPECT_THAT(Events(), ElementsAre(IsEvent(EventKind::CloseRequest)));
+    } else {
+      EXPECT_THAT(Events(), ElementsAre(IsEvent(EventKind::Pressed, step.shown_default)));
+    }
+  }
+}
+
+TEST_F(KeyboardTest, AClickedButtonShowsAsTheDefaultUntilTheFocusMovesOn) {
+  OpenActive();
+  QTest::mouseClick(Widget(BUTTON_CANCEL), Qt::LeftButton);
+  EXPECT_TRUE(Button(BUTTON_CANCEL)->isDefault());
+  EXPECT_FALSE(Button(BUTTON_START)->isDefault());
+  QTest::mouseClick(Widget(NEWFILENAME), Qt::LeftButton);
+  EXPECT_FALSE(Button(BUTTON_CANCEL)->isDefault());
+  EXPECT_TRUE(Button(BUTTON_START)->isDefault());
+}
+
 TEST_F(KeyboardTest, MouseClickPressesAButton) {
   OpenActive();
   for (int button : {LOOKUPFILE, LOOKUPFILE_2, BUTTON_START}) {

@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -84,6 +86,42 @@ TEST_F(LayoutTest, ChooserButtonsAreFlatPicturesWithoutText) {
       }
     }
     EXPECT_TRUE(yellow) << control;
+  }
+}
+
+// The pixels of `after` that differ from `before`, counted along each edge
+// (left, top, right, bottom) within `depth` pixels of it.
+std::array<int, 4> ChangesAlongTheEdges(const QImage& before, const QImage& after, int depth) {
+  std::array<int, 4> changes{};
+  for (int y = 0; y < after.height(); ++y) {
+    for (int x = 0; x < after.width(); ++x) {
+      if (before.pixel(x, y) == after.pixel(x, y)) continue;
+      if (x < depth) ++changes[0];
+      if (y < depth) ++changes[1];
+      if (x >= after.width() - depth) ++changes[2];
+      if (y >= after.height() - depth) ++changes[3];
+    }
+  }
+  return changes;
+}
+
+TEST_F(LayoutTest, ChooserButtonsShowAFrameWhileTheyHaveTheFocus) {
+  OpenActive();
+  for (int control : {LOOKUPFILE, LOOKUPFILE_2}) {
+    QPushButton* button = Button(control);
+    const QImage without_focus = button->grab().toImage();
+    window_->Focus(control);
+    ASSERT_TRUE(button->hasFocus());
+    const QImage with_focus = button->grab().toImage();
+    ASSERT_EQ(with_focus.size(), without_focus.size());
+    // A frame: changes along all four edges, over at least half of each.
+    const std::array<int, 4> changes = ChangesAlongTheEdges(without_focus, with_focus, 3);
+    const int half_side = std::min(with_focus.width(), with_focus.height()) / 2;
+    for (int edge = 0; edge < 4; ++edge) {
+      EXPECT_GE(changes[edge], half_side) << "button " << control << ", edge " << edge;
+    }
+    window_->Focus(OLDFILENAME);
+    EXPECT_EQ(button->grab().toImage(), without_focus) << "the frame goes with the focus";
   }
 }
 

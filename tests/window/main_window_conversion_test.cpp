@@ -18,10 +18,19 @@ std::string NumberedLines(int first, int count) {
   return text;
 }
 
-const Lines RUNNING_LOOK = {"disable ?PROMPT1",    "disable ?OLDFILENAME",
-                            "disable ?LOOKUPFILE", "disable ?BUTTON:START",
-                            "show ?STRING1",       "show ?PROGRESS:THERMOMETER",
-                            "redisplay all",       "timer 1"};
+const Lines RUNNING_LOOK_AFTER_THE_FOCUS = {"disable ?PROMPT1",    "disable ?OLDFILENAME",
+                                            "disable ?LOOKUPFILE", "disable ?BUTTON:START",
+                                            "show ?STRING1",       "show ?PROGRESS:THERMOMETER",
+                                            "redisplay all",       "timer 1"};
+
+Lines Joined(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// Started with the focus in the input entry, which the running look disables.
+const Lines RUNNING_LOOK = Joined({{"focus ?NEWFILENAME"}, RUNNING_LOOK_AFTER_THE_FOCUS});
 
 const Lines IDLE_LOOK = {"hide ?STRING1",
                          "hide ?PROGRESS:THERMOMETER",
@@ -32,12 +41,6 @@ const Lines IDLE_LOOK = {"hide ?STRING1",
                          "redisplay ?NEWFILENAME \"\"",
                          "redisplay ?OLDFILENAME \"\"",
                          "focus ?OLDFILENAME"};
-
-Lines Joined(std::initializer_list<Lines> parts) {
-  Lines all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
 
 TEST_F(MainWindowTest, OneConversionFromChoosingTheInputToTheIdleLook) {
   TempDir dir;
@@ -184,6 +187,40 @@ TEST_F(MainWindowTest, PressesOfTheInputControlsQueuedBeforeTheRunningLookAreDro
   EXPECT_EQ(screen.RequestsAfter("> pressed ?LOOKUPFILE"), Lines{});
   EXPECT_EQ(screen.RequestsAfter("> pressed ?BUTTON:START", 2), Lines{});
   EXPECT_EQ(ReadBytes(output), NumberedLines(1, 150));
+}
+
+// Wherever the focus was when the job started, it does not end on a control
+// the running look disables, and never on "Cancel/Exit", where one Enter would
+// close the window in the middle of the run.
+TEST_F(MainWindowTest, TheRunningLookLeavesTheFocusInTheOutputEntry) {
+  const struct {
+    const char* name;
+    int focus_at_start;
+    Lines focus_requests;
+  } cases[] = {
+      {"Convert File clicked or pressed with Space", BUTTON_START, {"focus ?NEWFILENAME"}},
+      {"Enter in the input entry", OLDFILENAME, {"focus ?NEWFILENAME"}},
+      {"Enter in the output entry", NEWFILENAME, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string input = Write(dir, "Sales.txd", NumberedLines(1, 250));
+    const std::string output = dir.File("SalesNI.txd");
+    screen = FakeScreen();
+    screen.script = {Opened(), Type(OLDFILENAME, input), Type(NEWFILENAME, output),
+                     Action{[&] { screen.Focus(c.focus_at_start); }}, Pressed(BUTTON_START),
+                     Check([&] { EXPECT_EQ(screen.focus, NEWFILENAME); }),
+                     // Enter in the output entry presses the disabled "Convert File".
+                     Pressed(BUTTON_START), Pressed(BUTTON_START), TicksWhileArmed{},
+                     CloseRequest()};
+    Run();
+    EXPECT_EQ(screen.RequestsAfter("> pressed ?BUTTON:START"),
+              Joined({c.focus_requests, RUNNING_LOOK_AFTER_THE_FOCUS}));
+    EXPECT_EQ(screen.RequestsAfter("> pressed ?BUTTON:START", 2), Lines{});
+    EXPECT_EQ(screen.RequestsAfter("> pressed ?BUTTON:START", 3), Lines{});
+    EXPECT_EQ(ReadBytes(output), NumberedLines(1, 250)) << "the run went on to its end";
+  }
 }
 
 TEST_F(MainWindowTest, ClosingDuringAJobEndsAtOnceAndLeavesWholeSlices) {

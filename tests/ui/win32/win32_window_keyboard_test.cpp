@@ -29,6 +29,32 @@ TEST_F(KeyboardTest, TabCyclesAmongTheControlsTheRunningLookLeavesEnabled) {
               ElementsAre(LOOKUPFILE_2, BUTTON_CANCEL, NEWFILENAME, LOOKUPFILE_2));
 }
 
+// Only the control that has the focus hands it on when it is disabled or
+// hidden, not one that had it before Tab or a click moved it on.
+TEST_F(KeyboardTest, AControlTheFocusHasLeftKeepsItsHandsOffTheFocus) {
+  for (const bool by_click : {false, true}) {
+    for (const bool hide : {false, true}) {
+      OpenActive();
+      if (by_click) {
+        testing::ClickOn(Control(LOOKUPFILE_2));
+      } else {
+        FocusAfterEach({VK_TAB}, 3);
+      }
+      Events();
+      ASSERT_EQ(GetFocus(), Control(LOOKUPFILE_2));
+      if (hide) {
+        window_->SetVisible(OLDFILENAME, false);
+      } else {
+        window_->SetEnabled(OLDFILENAME, false);
+      }
+      EXPECT_EQ(GetFocus(), Control(LOOKUPFILE_2)) << "click " << by_click << " hide " << hide;
+      EXPECT_EQ(Focused(), LOOKUPFILE_2);
+      window_->SetVisible(OLDFILENAME, true);
+      window_->SetEnabled(OLDFILENAME, true);
+    }
+  }
+}
+
 TEST_F(KeyboardTest, PromptHandsTheFocusToTheNextControlThatCanTakeIt) {
   OpenActive();
   window_->Focus(BUTTON_CANCEL);

@@ -4,9 +4,17 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
+#include <algorithm>
+
+#include "ui/toolkit/qt/chooser_fit.h"
 
 namespace identstrip::ui::qt {
 namespace {
@@ -49,6 +57,19 @@ void PlaceAt(QFileDialog& dialog, const OpenFileRequest& request) {
   }
 }
 
+// A title bar shows the caption in the window manager's title font, often
+// bold, beside the window's icon and its buttons; a box narrower than that
+// shows the caption cut.
+int CaptionRoom(const QWidget& window, const QString& caption) {
+  QFont title_font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  title_font.setBold(true);
+  const int bar_height = std::max(QFontMetrics(title_font).height(),
+                                  window.style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  constexpr int BARS_FOR_ICON_BUTTONS_AND_EDGES = 4;
+  return QFontMetrics(title_font).horizontalAdvance(caption) +
+         BARS_FOR_ICON_BUTTONS_AND_EDGES * bar_height;
+}
+
 }  // namespace
 
 std::optional<std::string> RunOpenFileDialog(QWidget* owner, const OpenFileRequest& request) {
@@ -64,6 +85,7 @@ std::optional<std::string> RunOpenFileDialog(QWidget* owner, const OpenFileReque
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(QString());
   dialog.setWindowModality(Qt::WindowModal);
+  new ChooserFit(dialog, owner);
 
   QStringList filters;
   for (const FileTypeEntry& type : request.types) filters << NameFilter(type);
@@ -89,6 +111,16 @@ void RunStopMessageBox(QWidget* owner, std::string_view text, std::string_view c
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
   box.setWindowModality(Qt::WindowModal);
+  // The frame of a dialog: title, close button, no minimise or maximise.
+  box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                     Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  // The box sizes itself to its layout when shown; a spacer across the
+  // layout keeps it as wide as its caption needs.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(CaptionRoom(box, box.windowTitle()), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   box.exec();
 }
 

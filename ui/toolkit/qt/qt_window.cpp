@@ -12,6 +12,7 @@
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 
+#include "ui/toolkit/qt/flat_picture_button.h"
 #include "ui/toolkit/qt/path_length_validator.h"
 #include "ui/toolkit/qt/qt_dialogs.h"
 #include "ui/toolkit/qt/qt_pictures.h"
@@ -136,12 +137,16 @@ QWidget* QtWindow::CreateWidget(const ControlDefinition& definition) {
     }
     case ControlKind::PictureButton:
     case ControlKind::Button: {
-      QString text = FromUtf8(definition.text);
-      text.replace('&', "&&");  // the texts carry no access keys
-      auto* button = new QPushButton(text, parent);
+      QPushButton* button = nullptr;
+      if (definition.kind == ControlKind::PictureButton) {
+        button = new FlatPictureButton(parent);
+      } else {
+        QString text = FromUtf8(definition.text);
+        text.replace('&', "&&");  // the texts carry no access keys
+        button = new QPushButton(text, parent);
+      }
       button->setFocusPolicy(Qt::StrongFocus);
       button->setAutoDefault(false);
-      button->setFlat(definition.kind == ControlKind::PictureButton);
       button->setDefault(definition.role == ButtonRole::Default);
       if (definition.text_color) {
         const QColor color(definition.text_color->red, definition.text_color->green,
@@ -302,6 +307,7 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
     return HandleKeyPress(FindByWidget(watched), *static_cast<QKeyEvent*>(event));
   }
   if (watched != window_.get()) {
+    if (event->type() == QEvent::FocusIn) ShowDefaultLookOnFocus();
     // An entry's own context menu takes the keyboard without ending the edit.
     const bool left = event->type() == QEvent::FocusOut &&
                       static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
@@ -380,6 +386,19 @@ void QtWindow::Press(int number) {
   if (control == nullptr || !CanTakeFocus(*control)) return;
   CommitModifiedEntries();
   queue_.PushPressed(control->definition);
+}
+
+// Enter presses the button that has the focus, else the default button; the
+// button that Enter would press shows the default look.
+void QtWindow::ShowDefaultLookOnFocus() {
+  const Control* focused = FindByWidget(window_->focusWidget());
+  const bool button_focused = focused != nullptr && IsButton(focused->definition.kind);
+  for (const Control& control : controls_) {
+    auto* button = qobject_cast<QPushButton*>(control.widget);
+    if (button == nullptr) continue;
+    button->setDefault(button_focused ? &control == focused
+                                      : control.definition.role == ButtonRole::Default);
+  }
 }
 
 void QtWindow::PressDefaultButton() {

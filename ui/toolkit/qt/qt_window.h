@@ -74,6 +74,7 @@ class QtWindow final : public QObject, public Window {
   void CommitModifiedEntries();
   void Press(int control);
   void PressDefaultButton();
+  void ShowDefaultLookOnFocus();
 
   void QueueSized();
 

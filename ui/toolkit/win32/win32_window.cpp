@@ -330,6 +330,14 @@ void Win32Window::GiveFocus(HWND handle) {
   if (window_ != nullptr && GetActiveWindow() == window_) SetFocus(handle);
 }
 
+// The dialog manager moves the focus with Tab, and a click moves it to a
+// button, without going through GiveFocus: while the window is active only
+// the system knows where the focus is.
+bool Win32Window::HasFocus(HWND handle) const {
+  if (window_ != nullptr && GetActiveWindow() == window_) return GetFocus() == handle;
+  return saved_focus_ == handle;
+}
+
 int Win32Window::FocusedControl() const {
   HWND focus = GetFocus();
   if (focus == nullptr || GetAncestor(focus, GA_ROOT) != window_) focus = saved_focus_;
@@ -340,7 +348,7 @@ int Win32Window::FocusedControl() const {
 void Win32Window::SetEnabled(int number, bool enabled) {
   Control* control = Find(number);
   if (control == nullptr || control->handle == nullptr) return;
-  const bool had_focus = GetFocus() == control->handle || saved_focus_ == control->handle;
+  const bool had_focus = HasFocus(control->handle);
   EnableWindow(control->handle, enabled ? TRUE : FALSE);
   // The system leaves the focus on a disabled control, where no key reaches
   // anything; it moves on to the next control instead.
@@ -352,7 +360,7 @@ void Win32Window::SetEnabled(int number, bool enabled) {
 void Win32Window::SetVisible(int number, bool visible) {
   Control* control = Find(number);
   if (control == nullptr || control->handle == nullptr) return;
-  const bool had_focus = GetFocus() == control->handle || saved_focus_ == control->handle;
+  const bool had_focus = HasFocus(control->handle);
   ShowWindow(control->handle, visible ? SW_SHOWNA : SW_HIDE);
   if (!visible && had_focus) {
     if (Control* next = NextFocusable(*control, true)) GiveFocus(next->handle);

@@ -97,6 +97,7 @@ class Win32Window final : public Window {
   static bool CanTakeFocus(const Control& control);
   Control* NextFocusable(const Control& from, bool wrap);
   void GiveFocus(HWND handle);
+  bool HasFocus(HWND handle) const;
   void InvalidateDefaultButton();
   bool IsTextPushButton(const Control& control) const;
 
