@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +18,14 @@ struct ProcessSetup {
   std::optional<std::filesystem::path> input_file{};
   // Standard output appended to this file instead of being captured.
   std::optional<std::filesystem::path> output_file{};
+  // Standard streams closed when the program starts.
+  bool input_closed = false;
   bool output_closed = false;
+  bool errors_closed = false;
   std::vector<std::string> environment{};  // "NAME=value"
+  // Runs in the new process just before the program starts, on POSIX
+  // systems: for limits, signal dispositions or another user.
+  std::function<void()> in_child{};
 };
 
 struct ProcessResult {

@@ -45,7 +45,11 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     if (!setup.folder.empty() && ::chdir(setup.folder.c_str()) != 0) ::_exit(126);
-    Redirect(setup.input_file ? setup.input_file->c_str() : "/dev/null", O_RDONLY, 0);
+    if (setup.input_closed) {
+      ::close(0);
+    } else {
+      Redirect(setup.input_file ? setup.input_file->c_str() : "/dev/null", O_RDONLY, 0);
+    }
     if (setup.output_closed) {
       ::close(1);
     } else if (setup.output_file) {
@@ -53,8 +57,13 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     } else {
       Redirect(output_capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 1);
     }
-    Redirect(error_capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 2);
+    if (setup.errors_closed) {
+      ::close(2);
+    } else {
+      Redirect(error_capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 2);
+    }
     for (auto& variable : environment) ::putenv(variable.data());
+    if (setup.in_child) setup.in_child();
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
@@ -68,7 +77,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.peak_memory_kib = usage.ru_maxrss;
   if (fs::exists(output_capture)) result.output = ReadBytes(output_capture);
-  result.errors = ReadBytes(error_capture);
+  if (fs::exists(error_capture)) result.errors = ReadBytes(error_capture);
   fs::remove_all(captures);
   return result;
 }
