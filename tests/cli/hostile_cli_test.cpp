@@ -1,9 +1,13 @@
 // identstrip-cli against a second identstrip-cli, or another program, busy
 // with the same files at the same time. The first program is stopped while it holds its files, so
 // that the second always meets it in the middle of its conversion.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "tests/cli/cli_process.h"
 #include "tests/cli/posix/background_cli.h"
@@ -98,6 +102,75 @@ TEST_F(TwoProgramsTest, AnInputCutShortUnderARunningConversionFailsIt) {
   EXPECT_EQ(first.Errors(),
             "identstrip-cli: large.txa: cannot read: the file became shorter while it was read\n");
   EXPECT_FALSE(fs::exists(folder_.Path() / "out.txa"));
+}
+
+// Standard input's file is held like a named input: while a run reads it, no
+// other run may write it.
+TEST_F(TwoProgramsTest, TheFileBehindStandardInputCannotBeWrittenDuringTheRun) {
+  BackgroundCli first({"-", "-o", "out.txa"}, folder_.Path(), [this] {
+    const int input = ::open((folder_.Path() / "large.txa").c_str(), O_RDONLY);
+    if (input < 0 || ::dup2(input, 0) < 0) ::_exit(125);
+    ::close(input);
+  });
+  ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "out.txa"));
+
+  const auto onto_it = RunCli({"small.txa", "-o", "large.txa"}, {.folder = folder_.Path()});
+  EXPECT_EQ(onto_it.exit_code, 1);
+  EXPECT_EQ(onto_it.errors, InUse("large.txa"));
+  EXPECT_EQ(ReadBytes(folder_.Path() / "large.txa"), large_);
+
+  first.Continue();
+  EXPECT_EQ(first.Wait(), 0) << first.Errors();
+  EXPECT_EQ(ReadBytes(folder_.Path() / "out.txa"), identstrip::testing::ModelConvert(large_));
+}
+
+// Another program moves, removes or replaces the output while it is written:
+// the run fails, since its output is not where it was asked for, and leaves
+// whatever is under the name, and wherever its output went, alone.
+TEST_F(TwoProgramsTest, AnOutputMovedAwayDuringTheRunFailsIt) {
+  const std::string other = "another program's file\r\n";
+  struct Case {
+    const char* what;
+    void (*change)(const fs::path& folder, const std::string& other);
+    const char* left_under_the_name;  // nullptr when nothing is
+  };
+  const Case cases[] = {
+      {"moved",
+       [](const fs::path& folder, const std::string&) {
+         fs::rename(folder / "out.txa", folder / "moved.txa");
+       },
+       nullptr},
+      {"removed",
+       [](const fs::path& folder, const std::string&) { fs::remove(folder / "out.txa"); }, nullptr},
+      {"replaced",
+       [](const fs::path& folder, const std::string& other) {
+         WriteBytes(folder / "other.txa", other);
+         fs::rename(folder / "other.txa", folder / "out.txa");
+       },
+       "other"},
+  };
+  for (const auto& c : cases) {
+    BackgroundCli run({"large.txa", "-o", "out.txa"}, folder_.Path());
+    ASSERT_TRUE(run.StopWhileHolding(folder_.Path() / "out.txa")) << c.what;
+    c.change(folder_.Path(), other);
+    run.Continue();
+    EXPECT_EQ(run.Wait(), 1) << c.what;
+    EXPECT_EQ(run.Errors(),
+              "identstrip-cli: out.txa: cannot write: the file was moved or removed while it was "
+              "written\n")
+        << c.what;
+    if (c.left_under_the_name != nullptr) {
+      EXPECT_EQ(ReadBytes(folder_.Path() / "out.txa"), other) << c.what;
+    } else {
+      EXPECT_FALSE(fs::exists(folder_.Path() / "out.txa")) << c.what;
+    }
+    if (std::string_view(c.what) == "moved") {
+      EXPECT_EQ(ReadBytes(folder_.Path() / "moved.txa"), identstrip::testing::ModelConvert(large_))
+          << "what was written lies where it was moved, whole";
+    }
+    fs::remove(folder_.Path() / "out.txa");
+  }
+  EXPECT_EQ(ReadBytes(folder_.Path() / "large.txa"), large_);
 }
 
 }  // namespace
