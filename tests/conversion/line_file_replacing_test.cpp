@@ -47,13 +47,24 @@ TEST_F(LineFileReplacingTest, TheReadOnlyModeReadsAReadOnlyFileAndWritesNothing)
   for (const auto& [what, step] :
        {std::pair<const char*, ResultCode (LineFile::*)()>{"Append", &LineFile::Append},
         {"Empty", &LineFile::Empty},
-        {"Commit", &LineFile::Commit}}) {
+        {"Commit", &LineFile::Commit},
+        {"Discard", &LineFile::Discard}}) {
     EXPECT_EQ((input.*step)(), ERR_ACCESS_DENIED) << what;
     EXPECT_EQ(LastFailureCause().kind, FailureKind::ReadOnly) << what;
     EXPECT_TRUE(input.IsOpen()) << what;
   }
   EXPECT_EQ(input.Close(), SUCCESS);
   EXPECT_EQ(ReadBytes(read_only_), kContent);
+}
+
+// Reading a file gives no right to delete it, even where its folder would.
+TEST_F(LineFileReplacingTest, AFileOpenedForReadingIsNeverDiscarded) {
+  LineFile input(SystemFileSystem(), file_);
+  ASSERT_EQ(input.Open(MODE_READ_ONLY_DENY_WRITE), SUCCESS);
+  EXPECT_EQ(input.Discard(), ERR_ACCESS_DENIED);
+  EXPECT_EQ(LastFailureCause().kind, FailureKind::ReadOnly);
+  EXPECT_EQ(input.Close(), SUCCESS);
+  EXPECT_EQ(ReadBytes(file_), kContent);
 }
 
 // Any number may read a file at once; nobody may write it meanwhile.

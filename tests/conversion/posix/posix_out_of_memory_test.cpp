@@ -2,7 +2,6 @@
 // before it touches the file: an existing file keeps its bytes and a missing
 // one is not made. The memory is cut off in a child process with an address
 // space limit just above what the child already uses.
-#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -45,24 +45,23 @@ std::size_t AddressSpaceInUse() {
   return read == 1 ? pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
 }
 
-// Runs `operation` in a child whose memory ends just above what it uses, with
-// a little heap set aside for small allocations; returns the operation's code,
-// or -1 when the child could not be set up.
+// Runs `operation` in a child whose address space ends just above what it
+// uses; returns the operation's code, or -1 when the child could not be set
+// up. Free heap the child inherited could still hold a buffer, so every block
+// of the buffer's size that is left is taken first: the line file then asks
+// for one more, which cannot be had, while small requests still find room.
 template <typename Operation>
 int CodeWithoutMemory(Operation operation) {
   const pid_t child = ::fork();
   if (child == 0) {
-    // Small allocations come from heap grown beforehand and never given back;
-    // the buffer, far larger, needs address space of its own.
-    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    ::mallopt(M_TOP_PAD, 0);
-    void* reserve = std::malloc(96 * 1024);
-    std::free(reserve);
     const std::size_t in_use = AddressSpaceInUse();
     if (in_use == 0) ::_exit(255);
-    const struct rlimit limit = {in_use + 32 * 1024, in_use + 32 * 1024};
+    const struct rlimit limit = {in_use + 64 * 1024, in_use + 64 * 1024};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(255);
-    if (std::malloc(READ_BUFFER_SIZE) != nullptr) ::_exit(254);
+    int taken = 0;
+    while (std::malloc(READ_BUFFER_SIZE) != nullptr) {
+      if (++taken > 100000) ::_exit(254);
+    }
     ::_exit(operation());
   }
   int status = 0;
