@@ -170,7 +170,7 @@ TEST_F(InputsStayUnchangedTest, AFileOnAReadOnlyMountConverts) {
 // after writing; reading it must give them nothing to react to.
 TEST_F(InputsStayUnchangedTest, AWatcherSeesTheInputOnlyRead) {
   const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  ASSERT_GE(watcher, 0);
+  if (watcher < 0) GTEST_SKIP() << "no inotify here: " << std::strerror(errno);
   ASSERT_GE(
       ::inotify_add_watch(watcher, In().c_str(), IN_CLOSE_WRITE | IN_MODIFY | IN_CLOSE_NOWRITE), 0);
   const auto named = RunCli({"-q", "in.txa", "-o", "out.txa"}, {.folder = folder_.Path()});

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "tests/cli/cli_process.h"
@@ -118,6 +119,10 @@ struct SwapCase {
   const char* output;
   const char* linked_input;
 };
+
+void PrintTo(const SwapCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class NameSwapTest : public ::testing::TestWithParam<SwapCase> {};
 
