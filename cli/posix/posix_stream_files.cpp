@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "cli/descriptor_io.h"
 #include "cli/stream_files.h"
@@ -94,12 +95,33 @@ bool IsTerminal(int fd) {
   return ::isatty(fd) == 1;
 }
 
+// The lock belongs to an open file description, which the process that
+// started the run may share (a script's own standard input): locked there, the
+// file would stay held after the run, until that process closed it. So a
+// regular file is opened anew and the lock taken on that description, which
+// stays open for the rest of the run and goes with it; only where it cannot be
+// reopened is the shared one locked.
 ResultCode HoldForReading(int fd) {
+  int held = fd;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    const std::string own_path = "/proc/self/fd/" + std::to_string(fd);
+    const int own = ::open(own_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    struct stat own_info {};
+    if (own >= 0 && ::fstat(own, &own_info) == 0 && own_info.st_dev == info.st_dev &&
+        own_info.st_ino == info.st_ino) {
+      held = own;
+    } else if (own >= 0) {
+      ::close(own);
+    }
+  }
   struct flock lock {};
   lock.l_type = F_RDLCK;
   lock.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return SUCCESS;
-  if (errno == EAGAIN || errno == EACCES) {
+  if (::fcntl(held, F_OFD_SETLK, &lock) == 0) return SUCCESS;
+  const int error = errno;
+  if (held != fd) ::close(held);
+  if (error == EAGAIN || error == EACCES) {
     NoteFailure(FailureKind::InUse);
     return ERR_ACCESS_DENIED;
   }
