@@ -124,6 +124,22 @@ TEST_F(TwoProgramsTest, TheFileBehindStandardInputCannotBeWrittenDuringTheRun) {
   EXPECT_EQ(ReadBytes(folder_.Path() / "out.txa"), identstrip::testing::ModelConvert(large_));
 }
 
+// Whoever started the run may share standard input's open file with it, as
+// a shell script does with its own standard input; the hold on that file
+// must still end with the run, not with the last program that has it open.
+TEST_F(TwoProgramsTest, TheHoldOnStandardInputEndsWithTheRun) {
+  const int shared = ::open((folder_.Path() / "small.txa").c_str(), O_RDONLY);
+  ASSERT_GE(shared, 0);
+  const auto from_it = RunCli({"-", "-o", "out.txa"}, {.folder = folder_.Path(), .in_child = [&] {
+                                                         if (::dup2(shared, 0) < 0) ::_exit(125);
+                                                       }});
+  EXPECT_EQ(from_it.exit_code, 0) << from_it.errors;
+  const auto onto_it = RunCli({"large.txa", "-o", "small.txa"}, {.folder = folder_.Path()});
+  ::close(shared);
+  EXPECT_EQ(onto_it.exit_code, 0) << onto_it.errors;
+  EXPECT_EQ(ReadBytes(folder_.Path() / "small.txa"), identstrip::testing::ModelConvert(large_));
+}
+
 // Another program moves, removes or replaces the output while it is written:
 // the run fails, since its output is not where it was asked for, and leaves
 // whatever is under the name, and wherever its output went, alone.
