@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -139,6 +140,59 @@ INSTANTIATE_TEST_SUITE_P(SigpipeIgnoredOrNot, ClosedPipeTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Ignored" : "Default");
                          });
+
+#if defined(__SANITIZE_ADDRESS__)
+#define IDENTSTRIP_ADDRESS_SPACE_IS_THE_SANITIZERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define IDENTSTRIP_ADDRESS_SPACE_IS_THE_SANITIZERS 1
+#endif
+#endif
+
+// Under a memory limit (ulimit -v) the run may fail anywhere, but an existing
+// output is either left as it was or replaced whole. The limits are tried in
+// small steps up to the first at which the conversion succeeds, so that every
+// place where an allocation may fail is met on any machine.
+TEST(OutOfMemoryTest, AnExistingOutputIsKeptOrReplacedWholeAtEveryMemoryLimit) {
+#ifdef IDENTSTRIP_ADDRESS_SPACE_IS_THE_SANITIZERS
+  GTEST_SKIP() << "a sanitizer reserves the address space that the limit would cut";
+#endif
+  TempDir folder;
+  const std::string input = LargeExport(100);
+  const std::string earlier = "an earlier output\r\n";
+  WriteBytes(folder.Path() / "in.txa", input);
+  const auto run_within = [&](rlim_t bytes) {
+    WriteBytes(folder.Path() / "out.txa", earlier);
+    return RunCli({"in.txa", "-o", "out.txa"}, {.folder = folder.Path(), .in_child = [bytes] {
+                                                  const struct rlimit limit = {bytes, bytes};
+                                                  if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                                                    ::_exit(125);
+                                                }});
+  };
+  constexpr rlim_t kCoarse = 256 * 1024;
+  constexpr rlim_t kFine = 8 * 1024;
+  rlim_t enough = 0;
+  for (rlim_t bytes = kCoarse; bytes <= (512u << 20) && enough == 0; bytes += kCoarse) {
+    if (run_within(bytes).exit_code == 0) enough = bytes;
+  }
+  ASSERT_NE(enough, 0u) << "the conversion did not succeed within 512 MiB";
+
+  const std::string converted = identstrip::testing::ModelConvert(input);
+  int refused_for_memory = 0;
+  for (rlim_t bytes = enough - std::min(enough, 2 * kCoarse); bytes <= enough; bytes += kFine) {
+    const auto result = run_within(bytes);
+    const std::string left = ReadBytes(folder.Path() / "out.txa");
+    if (result.exit_code == 0) {
+      EXPECT_EQ(left, converted) << bytes << " bytes";
+    } else {
+      EXPECT_EQ(left, earlier) << bytes << " bytes: " << result.errors;
+    }
+    if (result.errors.find(": cannot open: not enough memory\n") != std::string::npos) {
+      ++refused_for_memory;
+    }
+  }
+  EXPECT_GT(refused_for_memory, 0) << "no limit met the program's own allocations";
+}
 
 }  // namespace
 }  // namespace identstrip::cli::testing
