@@ -154,6 +154,9 @@ ResultCode LineFile::Commit() {
 
 ResultCode LineFile::Discard() {
   if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
+  // A file opened only for reading is an input: deleting it is no more
+  // allowed than writing it.
+  if (!write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
   const ResultCode code = file_->RemoveIfNamedBy(opened_path_);
   file_->Close();
   file_.reset();

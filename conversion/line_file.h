@@ -70,7 +70,8 @@ class LineFile {
   // the file to length 0. Commit() writes the appended lines and asks the
   // system to put them on disk, keeping the file open. Discard() closes the
   // file after deleting it, if the path still names it: for output that could
-  // not be completed, or a file this line file created and then gave up.
+  // not be completed, or a file this line file created and then gave up; a
+  // file opened for reading only is refused, like Empty and Commit.
   ResultCode OpenForReplacing();
   ResultCode Empty();
   ResultCode Commit();

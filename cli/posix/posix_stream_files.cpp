@@ -96,23 +96,32 @@ bool IsTerminal(int fd) {
   return ::isatty(fd) == 1;
 }
 
-// The lock goes on an open file of the program's own, opened anew through
-// /proc: one on the descriptor itself would belong to the open file that the
-// shell shares with it, and would outlive the run for as long as the shell
-// keeps that open. The program's own is closed, and the lock gone, when the
-// program ends.
+// The lock belongs to an open file description, which the process that
+// started the run may share (a script's own standard input): locked there, the
+// file would stay held after the run, until that process closed it. So a
+// regular file is opened anew and the lock taken on that description, which
+// stays open for the rest of the run and goes with it; only where it cannot be
+// reopened is the shared one locked.
 ResultCode HoldForReading(int fd) {
+  int held = fd;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return SUCCESS;
-  const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  const int own = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (own < 0) return SUCCESS;  // no /proc: the identity checks still hold
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    const std::string own_path = "/proc/self/fd/" + std::to_string(fd);
+    const int own = ::open(own_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    struct stat own_info {};
+    if (own >= 0 && ::fstat(own, &own_info) == 0 && own_info.st_dev == info.st_dev &&
+        own_info.st_ino == info.st_ino) {
+      held = own;
+    } else if (own >= 0) {
+      ::close(own);
+    }
+  }
   struct flock lock {};
   lock.l_type = F_RDLCK;
   lock.l_whence = SEEK_SET;
-  if (::fcntl(own, F_OFD_SETLK, &lock) == 0) return SUCCESS;  // kept open for the run
+  if (::fcntl(held, F_OFD_SETLK, &lock) == 0) return SUCCESS;
   const int error = errno;
-  ::close(own);
+  if (held != fd) ::close(held);
   if (error == EAGAIN || error == EACCES) {
     NoteFailure(FailureKind::InUse);
     return ERR_ACCESS_DENIED;

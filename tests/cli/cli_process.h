@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ struct ProcessSetup {
   bool output_closed = false;
   bool errors_closed = false;
   std::vector<std::string> environment{};  // "NAME=value"
+  // Runs in the new process just before the program starts, on POSIX
+  // systems: for limits, signal dispositions or another user.
+  std::function<void()> in_child{};
 };
 
 struct ProcessResult {

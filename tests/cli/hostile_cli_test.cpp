@@ -2,17 +2,15 @@
 // with the same files at the same time. The first program is stopped while it holds its files, so
 // that the second always meets it in the middle of its conversion.
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "tests/cli/cli_process.h"
+#include "tests/cli/posix/background_cli.h"
 #include "tests/support/line_model.h"
 
 namespace identstrip::cli::testing {
@@ -31,84 +29,6 @@ std::string LargeExport() {
   return text;
 }
 
-// Whether some process holds a line file's lock on `path`; looking takes no
-// lock, so it cannot get in the way.
-bool IsHeld(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-  ::close(fd);
-  return held;
-}
-
-// identstrip-cli running in the background, its standard error kept in a file.
-class BackgroundCli {
- public:
-  BackgroundCli(const std::vector<std::string>& arguments, const fs::path& folder)
-      : errors_(captures_.File("stderr")) {
-    std::vector<std::string> argv_strings{CliPath()};
-    argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : argv_strings) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int errors = ::open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (::chdir(folder.c_str()) != 0 || errors < 0 || ::dup2(errors, 2) < 0) ::_exit(126);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-  }
-  ~BackgroundCli() {
-    if (pid_ > 0 && exit_code_ == kRunning) {
-      ::kill(pid_, SIGKILL);
-      Wait();
-    }
-  }
-
-  // Stops the program at a moment when it holds `path`; false when it ended
-  // first or did not get there within ten seconds.
-  bool StopWhileHolding(const fs::path& path) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (!IsHeld(path)) {
-        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
-        continue;
-      }
-      int status = 0;
-      if (::kill(pid_, SIGSTOP) != 0 || ::waitpid(pid_, &status, WUNTRACED) != pid_ ||
-          !WIFSTOPPED(status)) {
-        return false;
-      }
-      if (IsHeld(path)) return true;
-      ::kill(pid_, SIGCONT);
-    }
-    return false;
-  }
-
-  void Continue() { ::kill(pid_, SIGCONT); }
-
-  int Wait() {
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return exit_code_;
-  }
-
-  std::string Errors() const { return ReadBytes(errors_); }
-
- private:
-  static constexpr int kRunning = -2;
-  TempDir captures_;
-  fs::path errors_;
-  pid_t pid_ = -1;
-  int exit_code_ = kRunning;
-};
-
 class TwoProgramsTest : public ::testing::Test {
  protected:
   TwoProgramsTest() {
@@ -116,11 +36,9 @@ class TwoProgramsTest : public ::testing::Test {
     WriteBytes(folder_.Path() / "small.txa", kSmall);
   }
 
-  // The message for `input` when `in_use`, which another run holds, had to
-  // be opened.
-  static std::string InUse(const std::string& input, const std::string& in_use) {
-    return "identstrip-cli: " + input + ": An unexpected Error: 5 occured,\nopening: " + in_use +
-           "!\n";
+  // The message for `name`, which another run holds.
+  static std::string InUse(const std::string& name) {
+    return "identstrip-cli: " + name + ": in use by another conversion\n";
   }
 
   TempDir folder_;
@@ -128,12 +46,12 @@ class TwoProgramsTest : public ::testing::Test {
 };
 
 TEST_F(TwoProgramsTest, ASecondRunOntoTheSameOutputIsRefused) {
-  BackgroundCli first({"large.txa", "out.txa"}, folder_.Path());
+  BackgroundCli first({"large.txa", "-o", "out.txa"}, folder_.Path());
   ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "out.txa"));
 
-  const auto second = RunCli({"small.txa", "out.txa"}, {.folder = folder_.Path()});
+  const auto second = RunCli({"small.txa", "-o", "out.txa"}, {.folder = folder_.Path()});
   EXPECT_EQ(second.exit_code, 1);
-  EXPECT_EQ(second.errors, InUse("small.txa", "out.txa"));
+  EXPECT_EQ(second.errors, InUse("out.txa"));
 
   first.Continue();
   EXPECT_EQ(first.Wait(), 0) << first.Errors();
@@ -141,18 +59,19 @@ TEST_F(TwoProgramsTest, ASecondRunOntoTheSameOutputIsRefused) {
   EXPECT_EQ(ReadBytes(folder_.Path() / "small.txa"), kSmall);
 }
 
-TEST_F(TwoProgramsTest, TheInputOfARunningConversionCannotBeWrittenOrConverted) {
-  BackgroundCli first({"large.txa", "out.txa"}, folder_.Path());
+// An input is only read: others may read it too, and convert it, but no run
+// may write it.
+TEST_F(TwoProgramsTest, TheInputOfARunningConversionCannotBeWrittenButCanBeConverted) {
+  BackgroundCli first({"large.txa", "-o", "out.txa"}, folder_.Path());
   ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "out.txa"));
 
-  const auto onto_it = RunCli({"small.txa", "large.txa"}, {.folder = folder_.Path()});
+  const auto onto_it = RunCli({"small.txa", "-o", "large.txa"}, {.folder = folder_.Path()});
   EXPECT_EQ(onto_it.exit_code, 1);
-  EXPECT_EQ(onto_it.errors, InUse("small.txa", "large.txa"));
-  const auto from_it = RunCli({"large.txa", "other.txa"}, {.folder = folder_.Path()});
-  EXPECT_EQ(from_it.exit_code, 1);
-  EXPECT_EQ(from_it.errors, InUse("large.txa", "large.txa"));
-  EXPECT_FALSE(fs::exists(folder_.Path() / "other.txa"));
-  EXPECT_EQ(ReadBytes(folder_.Path() / "large.txa"), large_) << "others may still read it";
+  EXPECT_EQ(onto_it.errors, InUse("large.txa"));
+  const auto from_it = RunCli({"large.txa", "-o", "other.txa"}, {.folder = folder_.Path()});
+  EXPECT_EQ(from_it.exit_code, 0) << from_it.errors;
+  EXPECT_EQ(ReadBytes(folder_.Path() / "other.txa"), identstrip::testing::ModelConvert(large_));
+  EXPECT_EQ(ReadBytes(folder_.Path() / "large.txa"), large_);
 
   first.Continue();
   EXPECT_EQ(first.Wait(), 0) << first.Errors();
@@ -163,7 +82,7 @@ TEST_F(TwoProgramsTest, TheInputOfARunningConversionCannotBeWrittenOrConverted) 
 // A program that ignores the locks may still remove the name; the running
 // conversion reads on from the file it opened and finishes it whole.
 TEST_F(TwoProgramsTest, RemovingTheInputOfARunningConversionCostsItNothing) {
-  BackgroundCli first({"large.txa", "out.txa"}, folder_.Path());
+  BackgroundCli first({"large.txa", "-o", "out.txa"}, folder_.Path());
   ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "out.txa"));
   ASSERT_TRUE(fs::remove(folder_.Path() / "large.txa"));
   first.Continue();
@@ -172,19 +91,102 @@ TEST_F(TwoProgramsTest, RemovingTheInputOfARunningConversionCostsItNothing) {
 }
 
 // A program that ignores the locks may cut the input short under the
-// conversion; the lines it took are missing, so the run must not succeed.
+// conversion; the lines it took are missing, so the run fails and removes the
+// unfinished output rather than leave it looking complete.
 TEST_F(TwoProgramsTest, AnInputCutShortUnderARunningConversionFailsIt) {
-  BackgroundCli first({"large.txa", "out.txa"}, folder_.Path());
+  BackgroundCli first({"large.txa", "-o", "out.txa"}, folder_.Path());
   ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "out.txa"));
   fs::resize_file(folder_.Path() / "large.txa", large_.size() / 2);
   first.Continue();
   EXPECT_EQ(first.Wait(), 1);
   EXPECT_EQ(first.Errors(),
-            "identstrip-cli: large.txa: An unexpected Error: 5 occured,\nreading: large.txa!\n");
-  const std::string expected = identstrip::testing::ModelConvert(large_);
-  const std::string written = ReadBytes(folder_.Path() / "out.txa");
-  EXPECT_LT(written.size(), expected.size());
-  EXPECT_TRUE(written == expected.substr(0, written.size())) << "what was written is wrong";
+            "identstrip-cli: large.txa: cannot read: the file became shorter while it was read\n");
+  EXPECT_FALSE(fs::exists(folder_.Path() / "out.txa"));
+}
+
+// Standard input's file is held like a named input: while a run reads it, no
+// other run may write it.
+TEST_F(TwoProgramsTest, TheFileBehindStandardInputCannotBeWrittenDuringTheRun) {
+  BackgroundCli first({"-", "-o", "out.txa"}, folder_.Path(), [this] {
+    const int input = ::open((folder_.Path() / "large.txa").c_str(), O_RDONLY);
+    if (input < 0 || ::dup2(input, 0) < 0) ::_exit(125);
+    ::close(input);
+  });
+  ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "out.txa"));
+
+  const auto onto_it = RunCli({"small.txa", "-o", "large.txa"}, {.folder = folder_.Path()});
+  EXPECT_EQ(onto_it.exit_code, 1);
+  EXPECT_EQ(onto_it.errors, InUse("large.txa"));
+  EXPECT_EQ(ReadBytes(folder_.Path() / "large.txa"), large_);
+
+  first.Continue();
+  EXPECT_EQ(first.Wait(), 0) << first.Errors();
+  EXPECT_EQ(ReadBytes(folder_.Path() / "out.txa"), identstrip::testing::ModelConvert(large_));
+}
+
+// Whoever started the run may share standard input's open file with it, as
+// a shell script does with its own standard input; the hold on that file
+// must still end with the run, not with the last program that has it open.
+TEST_F(TwoProgramsTest, TheHoldOnStandardInputEndsWithTheRun) {
+  const int shared = ::open((folder_.Path() / "small.txa").c_str(), O_RDONLY);
+  ASSERT_GE(shared, 0);
+  const auto from_it = RunCli({"-", "-o", "out.txa"}, {.folder = folder_.Path(), .in_child = [&] {
+                                                         if (::dup2(shared, 0) < 0) ::_exit(125);
+                                                       }});
+  EXPECT_EQ(from_it.exit_code, 0) << from_it.errors;
+  const auto onto_it = RunCli({"large.txa", "-o", "small.txa"}, {.folder = folder_.Path()});
+  ::close(shared);
+  EXPECT_EQ(onto_it.exit_code, 0) << onto_it.errors;
+  EXPECT_EQ(ReadBytes(folder_.Path() / "small.txa"), identstrip::testing::ModelConvert(large_));
+}
+
+// Another program moves, removes or replaces the output while it is written:
+// the run fails, since its output is not where it was asked for, and leaves
+// whatever is under the name, and wherever its output went, alone.
+TEST_F(TwoProgramsTest, AnOutputMovedAwayDuringTheRunFailsIt) {
+  const std::string other = "another program's file\r\n";
+  struct Case {
+    const char* what;
+    void (*change)(const fs::path& folder, const std::string& other);
+    const char* left_under_the_name;  // nullptr when nothing is
+  };
+  const Case cases[] = {
+      {"moved",
+       [](const fs::path& folder, const std::string&) {
+         fs::rename(folder / "out.txa", folder / "moved.txa");
+       },
+       nullptr},
+      {"removed",
+       [](const fs::path& folder, const std::string&) { fs::remove(folder / "out.txa"); }, nullptr},
+      {"replaced",
+       [](const fs::path& folder, const std::string& other) {
+         WriteBytes(folder / "other.txa", other);
+         fs::rename(folder / "other.txa", folder / "out.txa");
+       },
+       "other"},
+  };
+  for (const auto& c : cases) {
+    BackgroundCli run({"large.txa", "-o", "out.txa"}, folder_.Path());
+    ASSERT_TRUE(run.StopWhileHolding(folder_.Path() / "out.txa")) << c.what;
+    c.change(folder_.Path(), other);
+    run.Continue();
+    EXPECT_EQ(run.Wait(), 1) << c.what;
+    EXPECT_EQ(run.Errors(),
+              "identstrip-cli: out.txa: cannot write: the file was moved or removed while it was "
+              "written\n")
+        << c.what;
+    if (c.left_under_the_name != nullptr) {
+      EXPECT_EQ(ReadBytes(folder_.Path() / "out.txa"), other) << c.what;
+    } else {
+      EXPECT_FALSE(fs::exists(folder_.Path() / "out.txa")) << c.what;
+    }
+    if (std::string_view(c.what) == "moved") {
+      EXPECT_EQ(ReadBytes(folder_.Path() / "moved.txa"), identstrip::testing::ModelConvert(large_))
+          << "what was written lies where it was moved, whole";
+    }
+    fs::remove(folder_.Path() / "out.txa");
+  }
+  EXPECT_EQ(ReadBytes(folder_.Path() / "large.txa"), large_);
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
       Redirect(error_capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 2);
     }
     for (auto& variable : environment) ::putenv(variable.data());
+    if (setup.in_child) setup.in_child();
     ::execvp(argv[0], argv.data());
     ::_exit(127);
   }

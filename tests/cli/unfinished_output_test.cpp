@@ -1,0 +1,198 @@
+// An output that identstrip-cli cannot complete is removed before the run
+// ends, with a message, whatever ends it: a signal, a full disk or a file
+// size limit. A closed pipe on standard output ends the run quietly.
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "tests/cli/cli_process.h"
+#include "tests/cli/posix/background_cli.h"
+#include "tests/support/line_model.h"
+
+namespace identstrip::cli::testing {
+namespace {
+namespace fs = std::filesystem;
+
+// `records` pairs of lines: 20 MB for 400000, so that a conversion lasts
+// long enough to be caught in it.
+std::string LargeExport(int records) {
+  std::string text;
+  for (int i = 0; i < records; ++i) {
+    const std::string n = std::to_string(i);
+    text += "!!> IDENT(" + n + "),NAME('F" + n + "')\r\nF" + n + "\tLONG   \r\n";
+  }
+  return text;
+}
+
+class SignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalTest, RemovesTheOutputItWasWritingAndEndsAsTheSignalWould) {
+  const int signal_number = GetParam();
+  TempDir folder;
+  const std::string large = LargeExport(400000);
+  WriteBytes(folder.Path() / "large.txa", large);
+  BackgroundCli run({"large.txa", "-o", "out.txa"}, folder.Path());
+  ASSERT_TRUE(run.StopWhileHolding(folder.Path() / "out.txa"));
+  run.Signal(signal_number);
+  run.Continue();
+  run.Wait();
+  EXPECT_EQ(run.EndingSignal(), signal_number);
+  EXPECT_EQ(run.Errors(),
+            "identstrip-cli: out.txa: interrupted; the unfinished output was removed\n");
+  EXPECT_FALSE(fs::exists(folder.Path() / "out.txa"));
+  EXPECT_EQ(ReadBytes(folder.Path() / "large.txa"), large);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingSignals, SignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+// A small tmpfs of the test's own, mounted for it and unmounted after.
+class FullDiskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBytes(folder_.Path() / "large.txa", input_);
+    fs::create_directory(disk_);
+    if (::mount("identstrip-test", disk_.c_str(), "tmpfs", 0, "size=256k") != 0) {
+      GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(disk_.c_str(), MNT_DETACH);
+  }
+
+  TempDir folder_;
+  const fs::path disk_ = folder_.Path() / "disk";
+  const std::string input_ = LargeExport(40000);
+  bool mounted_ = false;
+};
+
+TEST_F(FullDiskTest, AFullDiskLeavesNoPartialOutput) {
+  const std::string earlier = "an earlier output\r\n";
+  WriteBytes(disk_ / "earlier.txa", earlier);
+  for (const char* output : {"disk/out.txa", "disk/earlier.txa"}) {
+    const auto result = RunCli({"large.txa", "-o", output}, {.folder = folder_.Path()});
+    EXPECT_EQ(result.exit_code, 1) << output;
+    EXPECT_EQ(result.errors, "identstrip-cli: " + std::string(output) +
+                                 ": cannot write: No space left on device\n");
+  }
+  EXPECT_FALSE(fs::exists(disk_ / "out.txa"));
+  EXPECT_FALSE(fs::exists(disk_ / "earlier.txa")) << "the earlier output was emptied, then removed";
+  EXPECT_EQ(ReadBytes(folder_.Path() / "large.txa"), input_);
+}
+
+TEST(FileSizeLimitTest, AFileSizeLimitLeavesNoPartialOutput) {
+  TempDir folder;
+  WriteBytes(folder.Path() / "large.txa", LargeExport(40000));
+  const auto limited = [] {
+    const struct rlimit limit = {64 * 1024, 64 * 1024};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+  };
+  const auto result =
+      RunCli({"large.txa", "-o", "out.txa"}, {.folder = folder.Path(), .in_child = limited});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.errors, "identstrip-cli: out.txa: cannot write: File too large\n");
+  EXPECT_FALSE(fs::exists(folder.Path() / "out.txa"));
+}
+
+// Whether whoever started the run ignores SIGPIPE (many process runners do)
+// or not, a reader that stops early ends the conversion as it ends any
+// filter: by SIGPIPE, with nothing said.
+class ClosedPipeTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ClosedPipeTest, EndsTheRunQuietly) {
+  const bool ignored = GetParam();
+  TempDir folder;
+  WriteBytes(folder.Path() / "big.txa", LargeExport(40000));
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  BackgroundCli run({"--stdout", "big.txa"}, folder.Path(), [&] {
+    if (ignored) ::signal(SIGPIPE, SIG_IGN);
+    if (::dup2(pipe_ends[1], 1) < 0) ::_exit(125);
+    ::close(pipe_ends[0]);
+    ::close(pipe_ends[1]);
+  });
+  ::close(pipe_ends[1]);
+  char head[100];
+  std::size_t got = 0;
+  while (got < sizeof head) {
+    const ssize_t n = ::read(pipe_ends[0], head + got, sizeof head - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(pipe_ends[0]);
+  EXPECT_EQ(got, sizeof head);
+  run.Wait();
+  EXPECT_EQ(run.EndingSignal(), SIGPIPE);
+  EXPECT_EQ(run.Errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(SigpipeIgnoredOrNot, ClosedPipeTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Ignored" : "Default");
+                         });
+
+#if defined(__SANITIZE_ADDRESS__)
+#define IDENTSTRIP_ADDRESS_SPACE_IS_THE_SANITIZERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define IDENTSTRIP_ADDRESS_SPACE_IS_THE_SANITIZERS 1
+#endif
+#endif
+
+// Under a memory limit (ulimit -v) the run may fail anywhere, but an existing
+// output is either left as it was or replaced whole. The limits are tried in
+// small steps up to the first at which the conversion succeeds, so that every
+// place where an allocation may fail is met on any machine.
+TEST(OutOfMemoryTest, AnExistingOutputIsKeptOrReplacedWholeAtEveryMemoryLimit) {
+#ifdef IDENTSTRIP_ADDRESS_SPACE_IS_THE_SANITIZERS
+  GTEST_SKIP() << "a sanitizer reserves the address space that the limit would cut";
+#endif
+  TempDir folder;
+  const std::string input = LargeExport(100);
+  const std::string earlier = "an earlier output\r\n";
+  WriteBytes(folder.Path() / "in.txa", input);
+  const auto run_within = [&](rlim_t bytes) {
+    WriteBytes(folder.Path() / "out.txa", earlier);
+    return RunCli({"in.txa", "-o", "out.txa"}, {.folder = folder.Path(), .in_child = [bytes] {
+                                                  const struct rlimit limit = {bytes, bytes};
+                                                  if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                                                    ::_exit(125);
+                                                }});
+  };
+  constexpr rlim_t kCoarse = 256 * 1024;
+  constexpr rlim_t kFine = 8 * 1024;
+  rlim_t enough = 0;
+  for (rlim_t bytes = kCoarse; bytes <= (512u << 20) && enough == 0; bytes += kCoarse) {
+    if (run_within(bytes).exit_code == 0) enough = bytes;
+  }
+  ASSERT_NE(enough, 0u) << "the conversion did not succeed within 512 MiB";
+
+  const std::string converted = identstrip::testing::ModelConvert(input);
+  int refused_for_memory = 0;
+  for (rlim_t bytes = enough - std::min(enough, 2 * kCoarse); bytes <= enough; bytes += kFine) {
+    const auto result = run_within(bytes);
+    const std::string left = ReadBytes(folder.Path() / "out.txa");
+    if (result.exit_code == 0) {
+      EXPECT_EQ(left, converted) << bytes << " bytes";
+    } else {
+      EXPECT_EQ(left, earlier) << bytes << " bytes: " << result.errors;
+    }
+    if (result.errors.find(": cannot open: not enough memory\n") != std::string::npos) {
+      ++refused_for_memory;
+    }
+  }
+  EXPECT_GT(refused_for_memory, 0) << "no limit met the program's own allocations";
+}
+
+}  // namespace
+}  // namespace identstrip::cli::testing
