@@ -61,7 +61,7 @@ class File {
   virtual ResultCode Truncate() { return ERR_ACCESS_DENIED; }
 
   // Deletes this file if `path` still names it, and does nothing to whatever
-  // else the name may name by now. Only the system calls that a signal
+  // else the name may name by now (ERR_FILE_NOT_FOUND then). Only the system calls that a signal
   // handler may make are used, so an interrupted run can clean up with it.
   virtual ResultCode RemoveIfNamedBy(const std::string& /*path*/) { return ERR_ACCESS_DENIED; }
 };

@@ -60,7 +60,7 @@ TEST(NamesInMessagesTest, TheLongestProposalIsUsedAndALongerOneRefused) {
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_EQ(refused.errors, "identstrip-cli: " + too_long +
                                 ": cannot propose an output name: it would be longer than 254 "
-                                "characters; give one with -o\n");
+                                "characters; give one with -o or -d\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 3);
 }
 

@@ -175,7 +175,8 @@ TEST_F(LineFileReplacingTest, DiscardLeavesAFileThatReplacedTheName) {
   const std::string other = dir_.File("other.txa");
   WriteBytes(other, "someone else's\r\n");
   fs::rename(other, file_);
-  EXPECT_EQ(output.Discard(), SUCCESS);
+  // Nothing was removed, and Discard says so.
+  EXPECT_EQ(output.Discard(), ERR_FILE_NOT_FOUND);
   EXPECT_EQ(ReadBytes(file_), "someone else's\r\n");
 }
 
