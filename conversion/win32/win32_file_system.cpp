@@ -110,15 +110,6 @@ ResultCode Refused(FailureKind kind) {
   return ERR_ACCESS_DENIED;
 }
 
-std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
-  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
-  return FileIdentity{info.dwVolumeSerialNumber,
-                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
-}
-
 // Only a file on a disk counts; folders come through CreateFileA only with
 // backup semantics, but a read-only file does come through where the process
 // may ignore the attribute (Wine run by root), so it is checked here when the
@@ -250,6 +241,15 @@ class Win32File final : public File {
 };
 
 }  // namespace
+
+std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
 
 ResultCode MapWindowsError(std::uint32_t error) {
   if (error != ERROR_SUCCESS) NoteSystemError(error);

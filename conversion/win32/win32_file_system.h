@@ -28,6 +28,9 @@ class Win32FileSystem final : public FileSystem {
   char Separator() const override { return '\\'; }
 };
 
+// The regular file on a disk behind `handle`, if it is one.
+std::optional<FileIdentity> IdentityOfHandle(void* handle);
+
 // The result code for a Windows error number, which is also noted as the
 // failure's cause.
 ResultCode MapWindowsError(std::uint32_t error);
