@@ -195,8 +195,15 @@ ResultCode LineFile::SkipLine() {
   if (dirty_ || start < buffer_offset_ || start >= buffer_offset_ + buffer_valid_) {
     if (const ResultCode code = FillBuffer(start); code != SUCCESS) return code;
   }
-  if (buffer_[static_cast<std::size_t>(start - buffer_offset_)] == END_OF_FILE_MARK) {
-    return ERR_RECORD_NOT_AVAILABLE;
+  const char* const begin = buffer_.get() + (start - buffer_offset_);
+  if (*begin == END_OF_FILE_MARK) return ERR_RECORD_NOT_AVAILABLE;
+  // Most lines end with a CR LF in the buffer: found at once, here.
+  const char* const stop =
+      buffer_.get() + (std::min(known_size_, buffer_offset_ + buffer_valid_) - buffer_offset_);
+  const char* const found = FindLineEnd(begin, stop);
+  if (stop - found >= 2 && found[0] == '\r' && found[1] == '\n') {
+    next_read_ = start + static_cast<FileOffset>(found - begin) + LINE_TERMINATOR.size();
+    return SUCCESS;
   }
   return SkipRestOfLine(start);
 }
