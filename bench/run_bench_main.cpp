@@ -388,7 +388,7 @@ bool WholeFileBench::Run(TextTable& table) {
   table.Row(FigureRow("dd if=IN of=OUT bs=1M conv=fsync (identstrip-cli's peer)", dd, txa, lines,
                       &cat, &cat_commit, peer_base));
   table.Row(FigureRow(
-      "counting pass (Rewind + SkipNext to the end)", count, txa, lines, &cat, nullptr, peer_base,
+      "counting pass (Rewind + SkipAll)", count, txa, lines, &cat, nullptr, peer_base,
       Verdict(count.seconds <= 1.5 * cat.seconds, Ratio(count, &cat) + " cat", "<= 1.5\u00d7")));
   table.Row(FigureRow("reading pass (Rewind + ReadNext to the end)", read, txa, lines, &cat,
                       nullptr, peer_base));

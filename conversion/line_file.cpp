@@ -186,6 +186,39 @@ ResultCode LineFile::SkipNext() {
   return Report(code);
 }
 
+ResultCode LineFile::SkipAll(std::int64_t& lines) {
+  lines = 0;
+  if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
+  if (!positioned_) return Refuse(ERR_RECORD_NOT_AVAILABLE);
+  for (;;) {
+    // The lines whose ends the buffer holds are counted here; the first one
+    // it does not, or a byte 26 where a line begins, is left to SkipLine.
+    const FileOffset window_end = std::min(known_size_, buffer_offset_ + buffer_valid_);
+    if (!dirty_ && next_read_ >= buffer_offset_ && next_read_ < window_end) {
+      const char* const window = buffer_.get();
+      const char* const stop = window + (window_end - buffer_offset_);
+      const char* line = window + (next_read_ - buffer_offset_);
+      const char* from = line;
+      while (from < stop && *line != END_OF_FILE_MARK) {
+        const char* const found = FindLineEnd(from, stop);
+        if (stop - found < 2) break;
+        if (*found == END_OF_FILE_MARK || found[1] == '\n') {
+          line = from = found + (*found == END_OF_FILE_MARK ? 1 : LINE_TERMINATOR.size());
+          ++lines;
+        } else {
+          from = found + 1;  // a CR without LF is text
+        }
+      }
+      next_read_ = buffer_offset_ + static_cast<FileOffset>(line - window);
+    }
+    if (const ResultCode code = SkipLine(); code != SUCCESS) {
+      positioned_ = false;
+      return Report(code);
+    }
+    ++lines;
+  }
+}
+
 // A line read by ReadLine ends at the first CR LF or byte 26 behind its start
 // whether or not it fits the record, since the rest of a cut line is passed
 // over up to the same place; only a byte 26 in first place ends the input.

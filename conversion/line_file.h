@@ -59,6 +59,11 @@ class LineFile {
   // Passes over the next line exactly as ReadNext would, with the same result,
   // but leaves the record as it was: counting lines needs no copy of them.
   ResultCode SkipNext();
+  // Passes over every line left, as SkipNext would one call at a time until
+  // it fails, and counts them in `lines`; the result is that of the failing
+  // SkipNext: 33 at the end of the input. Counting a whole file this way
+  // looks at each line's bytes once and makes no call per line.
+  ResultCode SkipAll(std::int64_t& lines);
   ResultCode Append();
 
   // The short way through a file for a caller that passes most lines on
