@@ -383,8 +383,6 @@ namespace {
 
 // Whether a record holding `line` followed by blanks begins with `prefix`.
 bool RecordBeginsWith(std::string_view line, std::string_view prefix) {
-  if (prefix.empty()) return true;
-  if (!line.empty() && line[0] != prefix[0]) return false;  // the usual answer, at once
   if (line.size() >= prefix.size()) return line.starts_with(prefix);
   return prefix.starts_with(line) &&
          prefix.find_first_not_of(BLANK, line.size()) == std::string_view::npos;
@@ -425,6 +423,12 @@ ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_pref
   constexpr std::size_t kLineRoom = LINE_CAPACITY + TAB_STOP;
   static constexpr char kTabBlanks[TAB_STOP] = {BLANK, BLANK, BLANK, BLANK,
                                                 BLANK, BLANK, BLANK, BLANK};
+  // Most lines are told from the held ones by their first byte, here,
+  // without a call.
+  const auto held = [held_prefix](std::string_view text) {
+    if (!held_prefix.empty() && !text.empty() && text[0] != held_prefix[0]) return false;
+    return RecordBeginsWith(text, held_prefix);
+  };
   ResultCode code = output.MakeRoom(kLineRoom);
   while (code == SUCCESS && at < end) {
     const std::size_t reach = std::min(end - at, LINE_CAPACITY + 1);
@@ -432,7 +436,7 @@ ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_pref
     const std::size_t length = static_cast<std::size_t>(FindSpecialByte(line, line + reach) - line);
     if (length < reach && line[length] == '\r' && at + length + 1 < end &&
         line[length + 1] == '\n' && (length == 0 || line[length - 1] != BLANK) &&
-        !RecordBeginsWith({line, length}, held_prefix)) {
+        !held({line, length})) {
       const std::size_t line_end = at + length + LINE_TERMINATOR.size();
       if (line_end - kept > FILE_BUFFER_SIZE - output.buffer_valid_) {
         write_kept();
@@ -473,7 +477,7 @@ ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_pref
         break;
       }
     }
-    if (!line_ended || RecordBeginsWith({out, column}, held_prefix)) break;
+    if (!line_ended || held({out, column})) break;
 
     column = LengthWithoutTrailingBlanks(out, column);
     std::memcpy(out + column, LINE_TERMINATOR.data(), LINE_TERMINATOR.size());
