@@ -1,7 +1,7 @@
 // Drives the conversion core on real files, without the window's timer, and
 // prints what it measured as "key value" lines for the benchmark runner.
 //
-//   identstrip_bench_job count FILE       the counting pass: Rewind, SkipNext to the end
+//   identstrip_bench_job count FILE       the counting pass: Rewind, SkipAll
 //   identstrip_bench_job read FILE        the reading pass: Rewind, ReadNext to the end
 //   identstrip_bench_job convert IN OUT   StartConversion, then HandleTick until Idle
 #include <algorithm>
@@ -34,7 +34,9 @@ int Count(const std::string& path, bool fill_records) {
   if (fill_records) {
     while (file.ReadNext() == SUCCESS) ++lines;
   } else {
-    while (file.SkipNext() == SUCCESS) ++lines;
+    std::int64_t counted = 0;
+    file.SkipAll(counted);
+    lines = counted;
   }
   file.Close();
   std::printf("lines %lld\n", lines);

@@ -229,6 +229,8 @@ class WholeFileBench {
   explicit WholeFileBench(const Options& options) : options_(options) {}
 
   bool Run(TextTable& table);
+  // The main figures as a markdown table: figure, time, MB/s, ratio, target.
+  void PrintSummary(std::FILE* out) const;
 
  private:
   fs::path Tool(const char* name) const { return options_.bin_dir / name; }
@@ -238,6 +240,7 @@ class WholeFileBench {
   Figure ConvertWithJob(const fs::path& input, const fs::path& output, int repeat);
   Figure ConvertWithCli(const fs::path& input, const fs::path& output, int repeat);
   Figure Cat(const fs::path& input, const fs::path& output, bool commit);
+  Figure Dd(const fs::path& input, const fs::path& output);
   Figure Peer(const fs::path& input, const fs::path& output, int repeat);
 
   std::vector<std::string> FigureRow(const std::string& what, const Figure& figure,
@@ -246,6 +249,7 @@ class WholeFileBench {
                                      const std::string& target = "");
 
   const Options& options_;
+  std::vector<std::vector<std::string>> summary_;
 };
 
 bool WholeFileBench::Generate(const char* kind, const std::string& size, const fs::path& file) {
@@ -267,11 +271,22 @@ Figure WholeFileBench::ConvertWithJob(const fs::path& input, const fs::path& out
 
 Figure WholeFileBench::ConvertWithCli(const fs::path& input, const fs::path& output, int repeat) {
   if (!fs::exists(options_.cli)) return {};
-  return Best(repeat, output, [&] { return RunProcess({options_.cli, input, "-o", output}); });
+  return Best(repeat, output, [&] {
+    return RunProcess({options_.cli, "-q", input, "-o", output});
+  });
 }
 
 Figure WholeFileBench::Cat(const fs::path& input, const fs::path& output, bool commit) {
   return Best(options_.repeat, output, [&] { return RunProcess({"cat", input}, output, commit); });
+}
+
+// The same read, write and closing commit as identstrip-cli's, with none of
+// its work between: identstrip-cli's peer.
+Figure WholeFileBench::Dd(const fs::path& input, const fs::path& output) {
+  return Best(options_.repeat, output, [&] {
+    return RunProcess({"dd", "if=" + input.string(), "of=" + output.string(), "bs=1M", "conv=fsync",
+                       "status=none"});
+  });
 }
 
 Figure WholeFileBench::Peer(const fs::path& input, const fs::path& output, int repeat) {
@@ -330,6 +345,7 @@ bool WholeFileBench::Run(TextTable& table) {
   const double lines = count.reported.count("lines") ? count.reported.at("lines") : 0;
   const Figure job = ConvertWithJob(txa, job_out, repeat);
   const Figure cli = ConvertWithCli(txa, cli_out, repeat);
+  const Figure dd = Dd(txa, cat_out);
   const auto cli_difference = cli.measured ? FirstDifference(cli_out, job_out) : std::nullopt;
 
   // The peer is timed only once it has shown that it writes the same bytes.
@@ -369,8 +385,10 @@ bool WholeFileBench::Run(TextTable& table) {
                       peer_base));
   table.Row(FigureRow("cat FILE > OUT, then fsync OUT", cat_commit, txa, lines, &cat, &cat_commit,
                       peer_base));
+  table.Row(FigureRow("dd if=IN of=OUT bs=1M conv=fsync (identstrip-cli's peer)", dd, txa, lines,
+                      &cat, &cat_commit, peer_base));
   table.Row(FigureRow(
-      "counting pass (Rewind + SkipNext to the end)", count, txa, lines, &cat, nullptr, peer_base,
+      "counting pass (Rewind + SkipAll)", count, txa, lines, &cat, nullptr, peer_base,
       Verdict(count.seconds <= 1.5 * cat.seconds, Ratio(count, &cat) + " cat", "<= 1.5\u00d7")));
   table.Row(FigureRow("reading pass (Rewind + ReadNext to the end)", read, txa, lines, &cat,
                       nullptr, peer_base));
@@ -386,11 +404,10 @@ bool WholeFileBench::Run(TextTable& table) {
         Verdict(core.seconds <= 2 * cat.seconds, Ratio(core, &cat) + " cat", "<= 2\u00d7")));
   }
   if (cli.measured) {
-    table.Row(FigureRow("full conversion, identstrip-cli IN -o OUT", cli, txa, lines, &cat,
-                        &cat_commit, peer_base,
-                        Verdict(cli.seconds <= 2 * cat_commit.seconds,
-                                Ratio(cli, &cat_commit) + " cat+fsync", "<= 2\u00d7") +
-                            (cli_difference ? "; OUTPUT DIFFERS" : "")));
+    table.Row(FigureRow(
+        "full conversion, identstrip-cli IN -o OUT", cli, txa, lines, &cat, &cat_commit, peer_base,
+        Verdict(cli.seconds <= 2 * dd.seconds, Ratio(cli, &dd) + " dd", "<= 2\u00d7") +
+            (cli_difference ? "; OUTPUT DIFFERS" : "")));
   } else {
     table.Row({"full conversion, identstrip-cli IN -o OUT", "not built"});
   }
@@ -399,9 +416,11 @@ bool WholeFileBench::Run(TextTable& table) {
   } else {
     table.Row(FigureRow("Perl peer, " + same(peer_difference), peer, txa, lines, &cat, &cat_commit,
                         nullptr));
-    table.Row({"  peer time / full conversion time", "", "", "", "", "", "", "",
-               Verdict(peer.seconds >= 20 * job.seconds,
-                       Format("%.1f\u00d7", peer.seconds / job.seconds), ">= 20\u00d7")});
+    table.Row({"  peer time / identstrip-cli time", "", "", "", "", "", "", "",
+               Verdict(peer.seconds >= 20 * cli.seconds,
+                       Format("%.1f\u00d7", peer.seconds / cli.seconds), ">= 20\u00d7")});
+    table.Row({"  peer time / ConversionJob time", "", "", "", "", "", "", "",
+               Format("%.1f\u00d7", peer.seconds / job.seconds)});
   }
 
   table.Section(
@@ -411,7 +430,9 @@ bool WholeFileBench::Run(TextTable& table) {
       FigureRow("cat FILE > OUT", txd_cat, txd, txd_lines, &txd_cat, &txd_cat_commit, nullptr));
   table.Row(FigureRow("cat FILE > OUT, then fsync OUT", txd_cat_commit, txd, txd_lines, &txd_cat,
                       &txd_cat_commit, nullptr));
-  table.Row(FigureRow("counting pass", txd_count, txd, txd_lines, &txd_cat, nullptr, nullptr));
+  table.Row(FigureRow("counting pass", txd_count, txd, txd_lines, &txd_cat, nullptr, nullptr,
+                      Verdict(txd_count.seconds <= 1.5 * txd_cat.seconds,
+                              Ratio(txd_count, &txd_cat) + " cat", "<= 1.5\u00d7")));
   table.Row(FigureRow("full conversion, ConversionJob without pacing", txd_job, txd, txd_lines,
                       &txd_cat, &txd_cat_commit, txd_peer_difference ? nullptr : &txd_peer));
   table.Row(FigureRow("Perl peer (one run), " + same(txd_peer_difference), txd_peer, txd, txd_lines,
@@ -451,7 +472,64 @@ bool WholeFileBench::Run(TextTable& table) {
   } else {
     table.Row({"worst-case conversion", "failed"});
   }
+
+  // The same figures in the README's layout.
+  const auto row = [&](const std::string& what, const Figure& figure, const fs::path& input,
+                       const std::string& ratio, const std::string& target) {
+    if (!figure.measured) return;
+    if (!figure.succeeded) {
+      summary_.push_back({what, "failed", "", "", target});
+      return;
+    }
+    const double megabytes = static_cast<double>(fs::file_size(input)) / 1e6;
+    summary_.push_back({what, Format("%.3f s", figure.seconds),
+                        Format("%.0f", megabytes / figure.seconds), ratio, target});
+  };
+  const auto status = [](bool met) { return std::string(met ? ": met" : ": missed"); };
+  row("`cat FILE > OUT` (the floor)", cat, txa, "1.00\u00d7 `cat`", "");
+  row("`dd if=IN of=OUT bs=1M conv=fsync` (identstrip-cli's peer)", dd, txa,
+      Ratio(dd, &cat) + " `cat`", "");
+  row("counting pass (what the button press waits for)", count, txa, Ratio(count, &cat) + " `cat`",
+      "\u2264 1.5\u00d7 `cat`" + status(count.seconds <= 1.5 * cat.seconds));
+  row("counting pass, TXD export", txd_count, txd, Ratio(txd_count, &txd_cat) + " `cat`",
+      "\u2264 1.5\u00d7 `cat`" + status(txd_count.seconds <= 1.5 * txd_cat.seconds));
+  row("reading pass (`ReadNext` to the end)", read, txa, Ratio(read, &cat) + " `cat`", "");
+  row("full conversion through the window's job, committed", job, txa, Ratio(job, &dd) + " dd", "");
+  row("`identstrip-cli IN -o OUT`", cli, txa, Ratio(cli, &dd) + " dd",
+      "\u2264 2\u00d7 dd" + status(cli.seconds <= 2 * dd.seconds) +
+          (cli_difference ? "; OUTPUT DIFFERS" : ""));
+  if (!peer_difference && cli.measured) {
+    row("Perl peer, same bytes", peer, txa,
+        Format("%.1f\u00d7 slower than identstrip-cli", peer.seconds / cli.seconds),
+        "\u2265 20\u00d7" + status(peer.seconds >= 20 * cli.seconds));
+  }
+  if (small_job.measured && job.measured && small_cli.measured && cli.measured) {
+    const bool constant = job.peak_kib <= small_job.peak_kib + 256 &&
+                          cli.peak_kib <= small_cli.peak_kib + 256 &&
+                          count.peak_kib <= small_count.peak_kib + 256;
+    summary_.push_back({"peak memory, 1 MB and 100 MB input (job; cli)",
+                        Format("%.1f", static_cast<double>(small_job.peak_kib) / 1024.0) +
+                            Format(" / %.1f MB", static_cast<double>(job.peak_kib) / 1024.0) +
+                            Format("; %.1f", static_cast<double>(small_cli.peak_kib) / 1024.0) +
+                            Format(" / %.1f MB", static_cast<double>(cli.peak_kib) / 1024.0),
+                        "", "", "constant" + status(constant)});
+  }
+  if (worst_job.succeeded && worst_job.reported.count("longest_slice_us")) {
+    const double longest = worst_job.reported.at("longest_slice_us");
+    summary_.push_back(
+        {"longest slice of 100 reads, worst-case lines", Format("%.0f \u00b5s", longest), "",
+         Format("%.1f %% of the 10 ms tick", longest / 100), "< 2 ms" + status(longest < 2000)});
+  }
   return true;
+}
+
+void WholeFileBench::PrintSummary(std::FILE* out) const {
+  std::fprintf(out, "| figure | time | MB/s | ratio | target |\n|---|---:|---:|---:|---|\n");
+  for (const auto& cells : summary_) {
+    std::string line = "|";
+    for (const std::string& cell : cells) line += " " + cell + " |";
+    std::fprintf(out, "%s\n", line.c_str());
+  }
 }
 
 }  // namespace
@@ -487,5 +565,7 @@ int main(int argc, char** argv) {
   std::printf("\nidentstrip benchmarks, %s, %ld cores, load average %.2f before and %.2f after\n\n",
               date, sysconf(_SC_NPROCESSORS_ONLN), load_before, LoadAverage());
   table.Print(stdout);
+  std::printf("\nSummary in the README's layout:\n\n");
+  whole_file.PrintSummary(stdout);
   return ran ? 0 : 1;
 }

@@ -136,6 +136,15 @@ class FileConversion {
     input_.Rewind();
     std::int64_t line = 0;
     for (;;) {
+      // Most lines pass unchanged: those go from the input's buffer to the
+      // output's in one copy, without the records. Every other line takes
+      // the long way, one at a time.
+      std::int64_t passed = 0;
+      if (input_.PassPlainLines(output_, IDENT_PREFIX, passed) != SUCCESS) {
+        ReportWriteFailure();
+        return false;
+      }
+      line += passed;
       const ResultCode code = input_.ReadNext();
       if (code == ERR_RECORD_NOT_AVAILABLE) return true;
       if (code != SUCCESS) {

@@ -61,7 +61,7 @@ void ConversionJob::StartConversion() {
 
   std::int64_t count = 0;
   input_.Rewind();
-  while (input_.SkipNext() == SUCCESS) ++count;
+  input_.SkipAll(count);
   total_lines_ = count;
 
   lines_done_ = 0;

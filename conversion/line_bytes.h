@@ -120,18 +120,31 @@ std::size_t CopyOrdinary(const char* from, char* to, std::size_t count, std::siz
   return done;
 }
 
-// The first CR or byte 26 in [begin, end), or `end` when there is none.
-template <bool kSimd = true>
-const char* FindLineEnd(const char* begin, const char* end) {
+namespace line_bytes_detail {
+
+// The first CR or byte 26 (and with kWithTab, tab) in [begin, end), or `end`.
+// SSE2 looks at 32 bytes a step: most lines of an export are 20 to 60 bytes,
+// so one step usually decides, and the loop's test is taken half as often.
+template <bool kWithTab, bool kSimd>
+const char* FindFlagged(const char* begin, const char* end) {
 #ifdef IDENTSTRIP_HAVE_SSE2
   if constexpr (kSimd) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i sub = _mm_set1_epi8(26);
-    while (end - begin >= 16) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
-      const unsigned mask = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, sub))));
+    const __m128i tab = _mm_set1_epi8('\t');
+    const auto flagged = [&](const char* at) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, sub));
+      if constexpr (kWithTab) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, tab));
+      return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    };
+    while (end - begin >= 32) {
+      const unsigned mask = flagged(begin) | flagged(begin + 16) << 16;
       if (mask != 0) return begin + std::countr_zero(mask);
+      begin += 32;
+    }
+    if (end - begin >= 16) {
+      if (const unsigned mask = flagged(begin); mask != 0) return begin + std::countr_zero(mask);
       begin += 16;
     }
   }
@@ -139,14 +152,28 @@ const char* FindLineEnd(const char* begin, const char* end) {
   while (end - begin >= 8) {
     std::uint64_t word;
     std::memcpy(&word, begin, sizeof word);
-    const std::uint64_t flags = line_bytes_detail::Flagged<false>(word);
+    const std::uint64_t flags = Flagged<kWithTab>(word);
     if (flags != 0) return begin + FirstFlaggedIndex(flags);
     begin += 8;
   }
   for (; begin != end; ++begin) {
-    if (*begin == '\r' || *begin == 26) return begin;
+    if (*begin == '\r' || *begin == 26 || (kWithTab && *begin == '\t')) return begin;
   }
   return end;
+}
+
+}  // namespace line_bytes_detail
+
+// The first CR or byte 26 in [begin, end), or `end` when there is none.
+template <bool kSimd = true>
+const char* FindLineEnd(const char* begin, const char* end) {
+  return line_bytes_detail::FindFlagged<false, kSimd>(begin, end);
+}
+
+// The first CR, byte 26 or tab in [begin, end), or `end` when there is none.
+template <bool kSimd = true>
+const char* FindSpecialByte(const char* begin, const char* end) {
+  return line_bytes_detail::FindFlagged<true, kSimd>(begin, end);
 }
 
 // The length of `text` without its trailing blanks (byte 32 only).

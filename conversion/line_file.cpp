@@ -190,6 +190,39 @@ ResultCode LineFile::SkipNext() {
   return Report(code);
 }
 
+ResultCode LineFile::SkipAll(std::int64_t& lines) {
+  lines = 0;
+  if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
+  if (!positioned_) return Refuse(ERR_RECORD_NOT_AVAILABLE);
+  for (;;) {
+    // The lines whose ends the buffer holds are counted here; the first one
+    // it does not, or a byte 26 where a line begins, is left to SkipLine.
+    const FileOffset window_end = std::min(known_size_, buffer_offset_ + buffer_valid_);
+    if (!dirty_ && next_read_ >= buffer_offset_ && next_read_ < window_end) {
+      const char* const window = buffer_.get();
+      const char* const stop = window + (window_end - buffer_offset_);
+      const char* line = window + (next_read_ - buffer_offset_);
+      const char* from = line;
+      while (from < stop && *line != END_OF_FILE_MARK) {
+        const char* const found = FindLineEnd(from, stop);
+        if (stop - found < 2) break;
+        if (*found == END_OF_FILE_MARK || found[1] == '\n') {
+          line = from = found + (*found == END_OF_FILE_MARK ? 1 : LINE_TERMINATOR.size());
+          ++lines;
+        } else {
+          from = found + 1;  // a CR without LF is text
+        }
+      }
+      next_read_ = buffer_offset_ + static_cast<FileOffset>(line - window);
+    }
+    if (const ResultCode code = SkipLine(); code != SUCCESS) {
+      positioned_ = false;
+      return Report(code);
+    }
+    ++lines;
+  }
+}
+
 // A line read by ReadLine ends at the first CR LF or byte 26 behind its start
 // whether or not it fits the record, since the rest of a cut line is passed
 // over up to the same place; only a byte 26 in first place ends the input.
@@ -199,8 +232,15 @@ ResultCode LineFile::SkipLine() {
   if (dirty_ || start < buffer_offset_ || start >= buffer_offset_ + buffer_valid_) {
     if (const ResultCode code = FillBuffer(start); code != SUCCESS) return code;
   }
-  if (buffer_[static_cast<std::size_t>(start - buffer_offset_)] == END_OF_FILE_MARK) {
-    return ERR_RECORD_NOT_AVAILABLE;
+  const char* const begin = buffer_.get() + (start - buffer_offset_);
+  if (*begin == END_OF_FILE_MARK) return ERR_RECORD_NOT_AVAILABLE;
+  // Most lines end with a CR LF in the buffer: found at once, here.
+  const char* const stop =
+      buffer_.get() + (std::min(known_size_, buffer_offset_ + buffer_valid_) - buffer_offset_);
+  const char* const found = FindLineEnd(begin, stop);
+  if (stop - found >= 2 && found[0] == '\r' && found[1] == '\n') {
+    next_read_ = start + static_cast<FileOffset>(found - begin) + LINE_TERMINATOR.size();
+    return SUCCESS;
   }
   return SkipRestOfLine(start);
 }
@@ -340,9 +380,126 @@ ResultCode LineFile::FillBuffer(FileOffset offset) {
 }
 
 ResultCode LineFile::Append() {
+  return AppendLine(record_.Content());
+}
+
+namespace {
+
+// Whether a record holding `line` followed by blanks begins with `prefix`.
+bool RecordBeginsWith(std::string_view line, std::string_view prefix) {
+  if (line.size() >= prefix.size()) return line.starts_with(prefix);
+  return prefix.starts_with(line) &&
+         prefix.find_first_not_of(BLANK, line.size()) == std::string_view::npos;
+}
+
+}  // namespace
+
+ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_prefix,
+                                    std::int64_t& passed) {
+  passed = 0;
+  if (!file_ || !output.file_) return Refuse(ERR_FILE_NOT_OPEN);
+  if (!output.write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
+  const FileOffset window_end = std::min(known_size_, buffer_offset_ + buffer_valid_);
+  if (&output == this || !positioned_ || dirty_ || next_read_ < buffer_offset_ ||
+      next_read_ >= window_end) {
+    return Report(SUCCESS);
+  }
+  const char* const window = buffer_.get();
+  const std::size_t end = static_cast<std::size_t>(window_end - buffer_offset_);
+  std::size_t at = static_cast<std::size_t>(next_read_ - buffer_offset_);
+
+  // Most lines are written exactly as they lie: no tab, no trailing blank,
+  // short enough, ended by CR LF. A run of such lines is found by looking at
+  // the bytes 32 at a time and copied to the output as one piece, from `kept`
+  // to `at`. Any other line is copied on its own, tabs expanded, behind the
+  // output's buffered bytes, and only counts once its CR LF is found: a line
+  // that needs ReadNext after all is simply not counted, and the bytes it
+  // left in the output's buffer are overwritten later.
+  std::size_t kept = at;
+  const auto write_kept = [&] {
+    if (at == kept) return;
+    std::memcpy(output.buffer_.get() + output.buffer_valid_, window + kept, at - kept);
+    output.buffer_valid_ += at - kept;
+    output.known_size_ += at - kept;
+    kept = at;
+  };
+  // A line, its CR LF and the blanks of a tab stored eight at once.
+  constexpr std::size_t kLineRoom = LINE_CAPACITY + TAB_STOP;
+  static constexpr char kTabBlanks[TAB_STOP] = {BLANK, BLANK, BLANK, BLANK,
+                                                BLANK, BLANK, BLANK, BLANK};
+  // Most lines are told from the held ones by their first byte, here,
+  // without a call.
+  const auto held = [held_prefix](std::string_view text) {
+    if (!held_prefix.empty() && !text.empty() && text[0] != held_prefix[0]) return false;
+    return RecordBeginsWith(text, held_prefix);
+  };
+  ResultCode code = output.MakeRoom(kLineRoom);
+  while (code == SUCCESS && at < end) {
+    const std::size_t reach = std::min(end - at, LINE_CAPACITY + 1);
+    const char* const line = window + at;
+    const std::size_t length = static_cast<std::size_t>(FindSpecialByte(line, line + reach) - line);
+    if (length < reach && line[length] == '\r' && at + length + 1 < end &&
+        line[length + 1] == '\n' && (length == 0 || line[length - 1] != BLANK) &&
+        !held({line, length})) {
+      const std::size_t line_end = at + length + LINE_TERMINATOR.size();
+      if (line_end - kept > FILE_BUFFER_SIZE - output.buffer_valid_) {
+        write_kept();
+        code = output.MakeRoom(kLineRoom);
+        if (code != SUCCESS) break;
+      }
+      at = line_end;
+      ++passed;
+      continue;
+    }
+
+    write_kept();
+    code = output.MakeRoom(kLineRoom);
+    if (code != SUCCESS) break;
+    char* const out = output.buffer_.get() + output.buffer_valid_;
+    std::size_t from = at;
+    std::size_t column = 0;
+    bool line_ended = false;
+    for (;;) {
+      if (window[from] == '\t') {
+        const std::size_t next = (column / TAB_STOP + 1) * TAB_STOP;
+        if (next > LINE_CAPACITY) break;
+        std::memcpy(out + column, kTabBlanks, TAB_STOP);
+        column = next;
+        if (++from == end) break;
+        continue;
+      }
+      // Up to one byte more than the record holds: if that one is stored too,
+      // the line would be cut.
+      const std::size_t count = std::min(end - from, LINE_CAPACITY + 1 - column);
+      const std::size_t run = CopyOrdinary(window + from, out + column, count, end - from);
+      from += run;
+      column += run;
+      if (run == count || window[from] == END_OF_FILE_MARK) break;
+      if (window[from] == '\r') {  // CopyOrdinary stops at a CR only before its LF
+        from += LINE_TERMINATOR.size();
+        line_ended = true;
+        break;
+      }
+    }
+    if (!line_ended || held({out, column})) break;
+
+    column = LengthWithoutTrailingBlanks(out, column);
+    std::memcpy(out + column, LINE_TERMINATOR.data(), LINE_TERMINATOR.size());
+    output.buffer_valid_ += column + LINE_TERMINATOR.size();
+    output.known_size_ += column + LINE_TERMINATOR.size();
+    at = kept = from;
+    ++passed;
+  }
+  if (code == SUCCESS) write_kept();
+  if (code != SUCCESS) return Report(code);
+  next_read_ = buffer_offset_ + at;
+  if (passed > 0) last_line_cut_ = false;
+  return Report(SUCCESS);
+}
+
+ResultCode LineFile::AppendLine(std::string_view text) {
   if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
   if (!write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
-  const std::string_view text = record_.Content();
   // Both pieces fit behind the buffered bytes: one copy each, no flush between.
   if (dirty_ && text.size() + LINE_TERMINATOR.size() <= FILE_BUFFER_SIZE - buffer_valid_) {
     char* const to = buffer_.get() + buffer_valid_;
@@ -358,18 +515,23 @@ ResultCode LineFile::Append() {
 }
 
 ResultCode LineFile::Put(std::string_view piece) {
+  if (const ResultCode code = MakeRoom(piece.size()); code != SUCCESS) return code;
+  std::memcpy(buffer_.get() + buffer_valid_, piece.data(), piece.size());
+  buffer_valid_ += piece.size();
+  known_size_ += piece.size();
+  return SUCCESS;
+}
+
+// Room for `bytes` more behind the buffered bytes, writing them out first if
+// need be.
+ResultCode LineFile::MakeRoom(std::size_t bytes) {
   if (!dirty_) {
     // Writing starts behind the known size; read-ahead bytes are dropped.
     buffer_offset_ = known_size_;
     buffer_valid_ = 0;
     dirty_ = true;
   }
-  if (piece.size() > FILE_BUFFER_SIZE - buffer_valid_) {
-    if (const ResultCode code = Flush(); code != SUCCESS) return code;
-  }
-  std::memcpy(buffer_.get() + buffer_valid_, piece.data(), piece.size());
-  buffer_valid_ += piece.size();
-  known_size_ += piece.size();
+  if (bytes > FILE_BUFFER_SIZE - buffer_valid_) return Flush();
   return SUCCESS;
 }
 

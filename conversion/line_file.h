@@ -13,12 +13,12 @@
 
 namespace identstrip {
 
-// Appended lines are written once this many bytes are waiting, so the file on
-// disk lags the appended lines by no more than that until Close.
-inline constexpr std::size_t FILE_BUFFER_SIZE = 2 * LINE_CAPACITY;
-// Reading takes larger steps: the system is asked once per quarter megabyte,
-// and only the part of a line that straddles the end is read twice.
+// Reading asks the system for a quarter megabyte at a time, and only the
+// part of a line that straddles the end is read twice.
 inline constexpr std::size_t READ_BUFFER_SIZE = 256 * 1024;
+// Appended lines are written once this many bytes are waiting, so the file on
+// disk lags the appended lines by no more than that until Commit or Close.
+inline constexpr std::size_t FILE_BUFFER_SIZE = READ_BUFFER_SIZE;
 static_assert(READ_BUFFER_SIZE >= FILE_BUFFER_SIZE);
 inline constexpr std::string_view LINE_TERMINATOR = "\r\n";
 inline constexpr std::size_t TAB_STOP = 8;
@@ -59,7 +59,25 @@ class LineFile {
   // Passes over the next line exactly as ReadNext would, with the same result,
   // but leaves the record as it was: counting lines needs no copy of them.
   ResultCode SkipNext();
+  // Passes over every line left, as SkipNext would one call at a time until
+  // it fails, and counts them in `lines`; the result is that of the failing
+  // SkipNext: 33 at the end of the input. Counting a whole file this way
+  // looks at each line's bytes once and makes no call per line.
+  ResultCode SkipAll(std::int64_t& lines);
   ResultCode Append();
+
+  // The short way through a file for a caller that passes most lines on
+  // unchanged (identstrip-cli): from the next line on, lines go from this
+  // file's read buffer to the output's write buffer in one copy, tabs expanded
+  // on the way, where ReadNext, a copy between records and output.Append()
+  // would copy each line three times. The output receives exactly what Append
+  // would write from a record holding the line as ReadNext reads it. Passing
+  // stops before the first line that ReadNext would cut, that ends at byte 26,
+  // whose record would begin with `held_prefix`, or that the read buffer does
+  // not hold whole: the caller goes on with ReadNext for that one. `passed` is
+  // the number of lines passed. Both records stay as they were (as SkipNext
+  // leaves this one); a failure is the output's.
+  ResultCode PassPlainLines(LineFile& output, std::string_view held_prefix, std::int64_t& passed);
   ResultCode Close();
   ResultCode Remove();
 
@@ -101,7 +119,9 @@ class LineFile {
   ResultCode SkipLine();
   ResultCode SkipRestOfLine(FileOffset at);
   ResultCode FillBuffer(FileOffset offset);
+  ResultCode AppendLine(std::string_view text);
   ResultCode Put(std::string_view piece);
+  ResultCode MakeRoom(std::size_t bytes);
   ResultCode Flush();
   ResultCode CloseFile();
 

@@ -65,6 +65,13 @@ std::vector<std::string> ReadRecords(const std::string& file) {
   EXPECT_EQ(LastError(), ERR_RECORD_NOT_AVAILABLE);
   EXPECT_EQ(skipped, records.size()) << "lines counted by SkipNext";
   EXPECT_EQ(line_file.Record().Text(), before);
+
+  // And so does counting them all at once.
+  line_file.Rewind();
+  std::int64_t counted = -1;
+  EXPECT_EQ(line_file.SkipAll(counted), ERR_RECORD_NOT_AVAILABLE);
+  EXPECT_EQ(counted, static_cast<std::int64_t>(records.size())) << "lines counted by SkipAll";
+  EXPECT_EQ(line_file.Record().Text(), before);
   line_file.Close();
   return records;
 }

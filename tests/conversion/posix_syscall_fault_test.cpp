@@ -113,10 +113,11 @@ int OpenDescriptors() {
   return count;
 }
 
-// Lines with IDENTs, tabs and one line longer than the record, about 25 KB.
+// Lines with IDENTs, tabs and one line longer than the record, enough for
+// more than two output buffers (a little over half a megabyte).
 std::string SampleExport() {
   std::string text;
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; text.size() <= 2 * FILE_BUFFER_SIZE + 1000; ++i) {
     text += "!!> IDENT(" + std::to_string(i) + "),NAME('n')\r\n\tF" + std::to_string(i) + "\r\n";
     if (i == 250) text += std::string(7000, 'L') + "\r\n";
   }
