@@ -32,33 +32,11 @@ struct Converted {
   std::int64_t passed = 0;  // of those, lines passed by PassPlainLines
 };
 
-// ReadNext, ApplyIdentRule and Append for every line: the long way.
-Converted ConvertLineByLine(const std::string& input) {
-  MemoryFileSystem files;
-  files.Put(kInput, input);
-  files.Put(kOutput, "");
-  LineFile in(files, kInput);
-  LineFile out(files, kOutput);
-  EXPECT_EQ(in.Open(MODE_READ_WRITE_DENY_WRITE), SUCCESS);
-  EXPECT_EQ(out.Open(MODE_READ_WRITE_DENY_WRITE), SUCCESS);
-  in.Rewind();
-  Converted converted;
-  while (in.ReadNext() == SUCCESS) {
-    ++converted.lines;
-    if (ApplyIdentRule(in.Record(), out.Record())) {
-      EXPECT_EQ(out.Append(), SUCCESS);
-    }
-  }
-  EXPECT_EQ(LastError(), ERR_RECORD_NOT_AVAILABLE);
-  EXPECT_EQ(out.Close(), SUCCESS);
-  in.Close();
-  converted.bytes = files.Contents(kOutput);
-  return converted;
-}
-
-// identstrip-cli's loop: as many lines as PassPlainLines takes, then one line
-// the long way. Each call must leave both records as they were.
-Converted ConvertPassing(const std::string& input) {
+// Converts `input` line by line with ReadNext, ApplyIdentRule and Append (the
+// long way), or, when `passing`, as identstrip-cli's loop does: as many lines
+// as PassPlainLines takes, then one line the long way. Each PassPlainLines must
+// leave both records as they were.
+Converted Convert(const std::string& input, bool passing) {
   MemoryFileSystem files;
   files.Put(kInput, input);
   files.Put(kOutput, "");
@@ -69,18 +47,20 @@ Converted ConvertPassing(const std::string& input) {
   in.Rewind();
   Converted converted;
   for (;;) {
-    const LineRecord in_before = in.Record();
-    const LineRecord out_before = out.Record();
-    std::int64_t passed = -1;
-    EXPECT_EQ(in.PassPlainLines(out, IDENT_PREFIX, passed), SUCCESS);
-    EXPECT_GE(passed, 0);
-    EXPECT_TRUE(in.Record() == in_before) << "after line " << converted.lines;
-    EXPECT_TRUE(out.Record() == out_before) << "after line " << converted.lines;
-    if (passed > 0) {
-      EXPECT_FALSE(in.LastLineWasCut());
+    if (passing) {
+      const LineRecord in_before = in.Record();
+      const LineRecord out_before = out.Record();
+      std::int64_t passed = -1;
+      EXPECT_EQ(in.PassPlainLines(out, IDENT_PREFIX, passed), SUCCESS);
+      EXPECT_GE(passed, 0);
+      EXPECT_TRUE(in.Record() == in_before) << "after line " << converted.lines;
+      EXPECT_TRUE(out.Record() == out_before) << "after line " << converted.lines;
+      if (passed > 0) {
+        EXPECT_FALSE(in.LastLineWasCut());
+      }
+      converted.passed += passed;
+      converted.lines += passed;
     }
-    converted.passed += passed;
-    converted.lines += passed;
     if (in.ReadNext() != SUCCESS) break;
     ++converted.lines;
     if (ApplyIdentRule(in.Record(), out.Record())) {
@@ -97,8 +77,8 @@ Converted ConvertPassing(const std::string& input) {
 // Both ways give the model's bytes for the same lines; returns the passing
 // way's figures.
 Converted ExpectTheSameBytesBothWays(const std::string& input) {
-  const Converted slow = ConvertLineByLine(input);
-  const Converted fast = ConvertPassing(input);
+  const Converted slow = Convert(input, false);
+  const Converted fast = Convert(input, true);
   const std::string expected = testing::ModelConvert(input);
   EXPECT_EQ(slow.bytes, expected) << "line by line";
   EXPECT_EQ(fast.lines, slow.lines);

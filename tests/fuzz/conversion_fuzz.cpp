@@ -1,5 +1,6 @@
-// Arbitrary bytes through the whole conversion job: the output must be the
-// model's conversion of the input, byte for byte. The same input is then
+// Arbitrary bytes through the whole conversion job, and through identstrip-
+// cli's loop, which passes plain lines from buffer to buffer: each output must
+// be the model's conversion of the input, byte for byte. The same input is then
 // converted onto a disk that fills up and from a disk that fails to read,
 // at a point the input picks: the job must then say so, and the output must
 // still be the start of the right one.
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "conversion/conversion_job.h"
+#include "conversion/ident_rule.h"
 #include "conversion/job_messages.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/faulty_file_system.h"
@@ -84,6 +86,33 @@ Outcome Convert(std::string_view bytes, std::size_t records, const testing::File
           job.ShownPercent()};
 }
 
+// identstrip-cli's loop: as many lines as PassPlainLines takes, then one line
+// through the record.
+std::string ConvertPassingPlainLines(std::string_view bytes, std::size_t records) {
+  testing::MemoryFileSystem files;
+  files.Put(kInput, std::string(bytes));
+  files.Put(kOutput, "");
+  LineFile input(files, kInput);
+  LineFile output(files, kOutput);
+  FUZZ_CHECK(input.Open(MODE_READ_WRITE_DENY_WRITE) == SUCCESS);
+  FUZZ_CHECK(output.Open(MODE_READ_WRITE_DENY_WRITE) == SUCCESS);
+  input.Rewind();
+  std::size_t lines = 0;
+  for (;;) {
+    std::int64_t passed = 0;
+    FUZZ_CHECK(input.PassPlainLines(output, IDENT_PREFIX, passed) == SUCCESS);
+    lines += static_cast<std::size_t>(passed);
+    if (input.ReadNext() != SUCCESS) break;
+    ++lines;
+    if (ApplyIdentRule(input.Record(), output.Record())) FUZZ_CHECK(output.Append() == SUCCESS);
+  }
+  FUZZ_CHECK(LastError() == ERR_RECORD_NOT_AVAILABLE);
+  FUZZ_CHECK(lines == records);
+  FUZZ_CHECK(output.Close() == SUCCESS);
+  input.Close();
+  return files.Contents(kOutput);
+}
+
 std::uint64_t Hash(std::string_view bytes) {
   std::uint64_t hash = 14695981039346656037ull;
   for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
@@ -109,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(clean.total_lines == static_cast<std::int64_t>(records));
   FUZZ_CHECK(clean.lines_done == clean.total_lines);
   FUZZ_CHECK(clean.shown_percent == (records > 0 ? 100 : 0));
+  FUZZ_CHECK(ConvertPassingPlainLines(bytes, records) == expected);
 
   const std::uint64_t hash = Hash(bytes);
   if (!expected.empty()) {
