@@ -89,43 +89,41 @@ class FileConversion {
     std::string interrupted =
         std::string(PROGRAM_NAME) + ": " + ShownName(names_.output_shown) + ": interrupted; ";
     SignalsHeld held;
-    if (output_.OpenForReplacing() != SUCCESS) {
-      const ResultCode code = LastError();
-      const FailureCause cause = LastFailureCause();
-      if (const auto& reached = output_.Identity()) {
-        if (const auto why = Forbidden(*reached)) {
-          Report(errors_, names_.output_shown, "cannot write: " + *why);
-          return false;
-        }
-      }
-      Report(errors_, names_.output_shown, CannotText("open", code, cause));
-      return false;
-    }
-    if (const auto& identity = output_.Identity()) {
-      if (const auto why = Forbidden(*identity)) {
+    const bool opened = output_.OpenForReplacing() == SUCCESS;
+    const ResultCode code = LastError();
+    const FailureCause cause = LastFailureCause();
+    // The file the name led to is judged also when it could not be held: one
+    // that this run reads is held by this run, and "in use" would mislead.
+    if (const auto& reached = output_.Identity()) {
+      if (const auto why = Forbidden(*reached)) {
         Report(errors_, names_.output_shown, "cannot write: " + *why);
-        // A file made by this open is removed again; any other stays as it was.
-        if (output_.Created()) {
-          output_.Discard();
-        } else {
-          output_.Close();
-        }
+        if (opened) GiveUpOutput();
         return false;
       }
     }
+    if (!opened) {
+      Report(errors_, names_.output_shown, CannotText("open", code, cause));
+      return false;
+    }
     if (output_.Empty() != SUCCESS) {
       ReportFailure(names_.output_shown, "write");
-      if (output_.Created()) {
-        output_.Discard();
-      } else {
-        output_.Close();
-      }
+      GiveUpOutput();
       return false;
     }
     if (!names_.output_is_standard_output) {
       guard_.emplace(*output_.OpenedFile(), output_.OpenedPath(), std::move(interrupted));
     }
     return true;
+  }
+
+  // An output given up before it was emptied: a file made by this open is
+  // removed again; any other stays as it was.
+  void GiveUpOutput() {
+    if (output_.Created()) {
+      output_.Discard();
+    } else {
+      output_.Close();
+    }
   }
 
   std::optional<std::string> Forbidden(const FileIdentity& output) const {
@@ -171,20 +169,19 @@ class FileConversion {
       return false;
     }
     const auto identity = output_.Identity();
-    if (!names_.output_is_standard_output && files_.IdentityOf(output_.OpenedPath()) != identity) {
-      Report(errors_, names_.output_shown,
-             "cannot write: the file was moved or removed while it was written");
-      // What was written lies elsewhere now, complete; it is not this run's
-      // to remove.
-      SignalsHeld held;
-      guard_.reset();
-      output_.Close();
-      return false;
-    }
+    // A file moved away holds the whole conversion, but elsewhere: it is not
+    // this run's to remove.
+    const bool still_named =
+        names_.output_is_standard_output || files_.IdentityOf(output_.OpenedPath()) == identity;
     {
       SignalsHeld held;
       guard_.reset();
       output_.Close();
+    }
+    if (!still_named) {
+      Report(errors_, names_.output_shown,
+             "cannot write: the file was moved or removed while it was written");
+      return false;
     }
     // Standard output takes one conversion after another.
     if (identity && !names_.output_is_standard_output) run_.outputs.push_back(*identity);

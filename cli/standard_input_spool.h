@@ -1,9 +1,7 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
-#include "cli/file_identity.h"
 #include "conversion/result_codes.h"
 
 namespace identstrip::cli {
@@ -31,15 +29,10 @@ class StandardInputSpool {
   // The temporary file, open for reading and writing; -1 before CopyFrom.
   int Descriptor() const { return fd_; }
 
-  // The regular file that standard input was read from, if it was one. That
-  // file counts as held open by this conversion, like any input.
-  const std::optional<FileIdentity>& Source() const { return source_; }
-
  private:
   ResultCode Fail(ResultCode code, std::string_view verb, std::string name);
 
   int fd_ = -1;
-  std::optional<FileIdentity> source_;
   std::string failed_name_;
   std::string failure_text_;
 };

@@ -144,12 +144,7 @@ ResultCode LineFile::Empty() {
 ResultCode LineFile::Commit() {
   if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
   if (!write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
-  if (dirty_) {
-    const ResultCode code = Flush();
-    dirty_ = false;
-    if (code != SUCCESS) return Report(code);
-  }
-  return Report(file_->Commit() == SUCCESS ? SUCCESS : ERR_ACCESS_DENIED);
+  return Report(WriteOut());
 }
 
 ResultCode LineFile::Discard() {
@@ -159,11 +154,7 @@ ResultCode LineFile::Discard() {
   if (!write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
   const ResultCode code = file_->RemoveIfNamedBy(opened_path_);
   file_->Close();
-  file_.reset();
-  write_access_ = false;
-  positioned_ = false;
-  dirty_ = false;
-  buffer_valid_ = 0;
+  ReleaseFile();
   return Report(code);
 }
 
@@ -379,10 +370,6 @@ ResultCode LineFile::FillBuffer(FileOffset offset) {
   return SUCCESS;
 }
 
-ResultCode LineFile::Append() {
-  return AppendLine(record_.Content());
-}
-
 namespace {
 
 // Whether a record holding `line` followed by blanks begins with `prefix`.
@@ -497,9 +484,10 @@ ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_pref
   return Report(SUCCESS);
 }
 
-ResultCode LineFile::AppendLine(std::string_view text) {
+ResultCode LineFile::Append() {
   if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
   if (!write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
+  const std::string_view text = record_.Content();
   // Both pieces fit behind the buffered bytes: one copy each, no flush between.
   if (dirty_ && text.size() + LINE_TERMINATOR.size() <= FILE_BUFFER_SIZE - buffer_valid_) {
     char* const to = buffer_.get() + buffer_valid_;
@@ -554,19 +542,33 @@ ResultCode LineFile::Close() {
   return Report(CloseFile());
 }
 
-// Buffered bytes are written and committed before the file is released; the
+// Writes the buffered bytes and asks the system to put the file on disk; the
 // first failure is the result, reported as a refusal to take the bytes.
-ResultCode LineFile::CloseFile() {
+ResultCode LineFile::WriteOut() {
   ResultCode code = SUCCESS;
-  if (dirty_) code = Flush();
-  if (write_access_ && file_->Commit() != SUCCESS && code == SUCCESS) code = ERR_ACCESS_DENIED;
+  if (dirty_) {
+    code = Flush();
+    dirty_ = false;
+  }
+  if (file_->Commit() != SUCCESS && code == SUCCESS) code = ERR_ACCESS_DENIED;
+  return code;
+}
+
+// A file written to is written out before it is released; only a file opened
+// for reading goes without a commit.
+ResultCode LineFile::CloseFile() {
+  ResultCode code = write_access_ ? WriteOut() : SUCCESS;
   if (file_->Close() != SUCCESS && code == SUCCESS) code = ERR_ACCESS_DENIED;
+  ReleaseFile();
+  return code;
+}
+
+void LineFile::ReleaseFile() {
   file_.reset();
   write_access_ = false;
   positioned_ = false;
   dirty_ = false;
   buffer_valid_ = 0;
-  return code;
 }
 
 ResultCode LineFile::Remove() {

@@ -119,11 +119,12 @@ class LineFile {
   ResultCode SkipLine();
   ResultCode SkipRestOfLine(FileOffset at);
   ResultCode FillBuffer(FileOffset offset);
-  ResultCode AppendLine(std::string_view text);
   ResultCode Put(std::string_view piece);
   ResultCode MakeRoom(std::size_t bytes);
   ResultCode Flush();
+  ResultCode WriteOut();
   ResultCode CloseFile();
+  void ReleaseFile();
 
   FileSystem& file_system_;
   const std::string& path_;

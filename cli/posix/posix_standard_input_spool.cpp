@@ -30,8 +30,6 @@ StandardInputSpool::~StandardInputSpool() {
 }
 
 ResultCode StandardInputSpool::CopyFrom(int source) {
-  source_ = IdentityOfDescriptor(source);
-
   std::string name = TemporaryFolder() + "/identstrip-XXXXXX";
   std::vector<char> writable_name(name.begin(), name.end());
   writable_name.push_back('\0');

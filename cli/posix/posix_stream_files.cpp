@@ -8,6 +8,7 @@
 #include "cli/descriptor_io.h"
 #include "cli/stream_files.h"
 #include "conversion/failure_cause.h"
+#include "conversion/posix/posix_file_system.h"
 
 namespace identstrip::cli {
 namespace {
@@ -63,13 +64,8 @@ ResultCode CloseDescriptor(int fd) {
   return ::close(fd) == 0 ? SUCCESS : SystemFailure(errno);
 }
 
-// The line files lock what they hold open; a lock that would conflict with
-// writing shows that one of them does.
 bool HeldByALineFile(int fd) {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  return identstrip::HeldByALineFile(fd);
 }
 
 void UseBinaryStandardStreams() {}
@@ -104,29 +100,21 @@ bool IsTerminal(int fd) {
 // reopened is the shared one locked.
 ResultCode HoldForReading(int fd) {
   int held = fd;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+  if (const auto identity = identstrip::IdentityOfDescriptor(fd)) {
     const std::string own_path = "/proc/self/fd/" + std::to_string(fd);
     const int own = ::open(own_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    struct stat own_info {};
-    if (own >= 0 && ::fstat(own, &own_info) == 0 && own_info.st_dev == info.st_dev &&
-        own_info.st_ino == info.st_ino) {
+    if (own >= 0 && identstrip::IdentityOfDescriptor(own) == identity) {
       held = own;
     } else if (own >= 0) {
       ::close(own);
     }
   }
-  struct flock lock {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  if (::fcntl(held, F_OFD_SETLK, &lock) == 0) return SUCCESS;
-  const int error = errno;
+  const ResultCode code = LockOpenFile(held, false);
+  if (code == SUCCESS) return SUCCESS;
   if (held != fd) ::close(held);
-  if (error == EAGAIN || error == EACCES) {
-    NoteFailure(FailureKind::InUse);
-    return ERR_ACCESS_DENIED;
-  }
-  return SUCCESS;  // a file system without locks
+  // Only a conversion writing the file stops the run; any other failure to
+  // lock leaves the identity checks to guard it.
+  return LastFailureCause().kind == FailureKind::InUse ? code : SUCCESS;
 }
 
 bool IsClosedPipe(FailureCause cause) {

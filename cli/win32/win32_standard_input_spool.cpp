@@ -23,8 +23,6 @@ StandardInputSpool::~StandardInputSpool() {
 }
 
 ResultCode StandardInputSpool::CopyFrom(int source) {
-  source_ = IdentityOfDescriptor(source);
-
   char folder[MAX_PATH + 1];
   const DWORD folder_length = GetTempPathA(sizeof folder, folder);
   if (folder_length == 0 || folder_length > MAX_PATH) {

@@ -45,20 +45,6 @@ std::string ParentOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Takes an open-file-description lock on the whole file. `exclusive` conflicts
-// with every other lock; a shared lock conflicts only with an exclusive one.
-// File systems without lock support are let through: there is nobody to
-// share with that we could detect.
-ResultCode Lock(int fd, bool exclusive) {
-  struct flock lock {};
-  lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return SUCCESS;
-  if (errno == EAGAIN || errno == EACCES) return Refused(FailureKind::InUse);
-  if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP) return SUCCESS;
-  return SystemFailure(errno);
-}
-
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
@@ -77,30 +63,20 @@ class Descriptor {
   int fd_;
 };
 
-// Opens `path` for reading and writing without blocking on a FIFO or a device,
-// and accepts only a regular file that may be written.
-ResultCode OpenRegularForWriting(const std::string& path, int extra_flags, Descriptor& out) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extra_flags, 0666);
-  if (fd < 0) return MapErrno(errno, path, (extra_flags & O_CREAT) != 0);
+// Opens `path` with `flags` (O_RDONLY or O_RDWR, and O_CREAT | O_EXCL to make
+// it) without blocking on a FIFO or a device, and accepts only a regular file,
+// which must be one that may be written when it is opened for writing.
+ResultCode OpenRegular(const std::string& path, int flags, Descriptor& out) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return MapErrno(errno, path, (flags & O_CREAT) != 0);
   Descriptor descriptor(fd);
   struct stat info {};
   if (fstat(fd, &info) != 0) return SystemFailure(errno);
   if (!S_ISREG(info.st_mode)) return Refused(FailureKind::NotARegularFile);
-  if ((extra_flags & O_EXCL) == 0 && !MayBeWritten(info)) return Refused(FailureKind::ReadOnly);
-  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return SystemFailure(errno);
-  out.Reset(descriptor.Release());
-  return SUCCESS;
-}
-
-// Opens `path` for reading only, without blocking on a FIFO or a device, and
-// accepts only a regular file.
-ResultCode OpenRegularForReading(const std::string& path, Descriptor& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return MapErrno(errno, path);
-  Descriptor descriptor(fd);
-  struct stat info {};
-  if (fstat(fd, &info) != 0) return SystemFailure(errno);
-  if (!S_ISREG(info.st_mode)) return Refused(FailureKind::NotARegularFile);
+  const bool for_writing = (flags & O_ACCMODE) != O_RDONLY;
+  if (for_writing && (flags & O_EXCL) == 0 && !MayBeWritten(info)) {
+    return Refused(FailureKind::ReadOnly);
+  }
   if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return SystemFailure(errno);
   out.Reset(descriptor.Release());
   return SUCCESS;
@@ -158,11 +134,7 @@ class PosixFile final : public File {
     return result == 0 ? SUCCESS : SystemFailure(errno);
   }
 
-  std::optional<FileIdentity> Identity() override {
-    struct stat info {};
-    if (fstat(fd_, &info) != 0) return std::nullopt;
-    return IdentityOf(info);
-  }
+  std::optional<FileIdentity> Identity() override { return IdentityOfDescriptor(fd_); }
 
   int Fd() const { return fd_; }
 
@@ -194,6 +166,35 @@ class PosixFile final : public File {
 };
 
 }  // namespace
+
+// An open-file-description lock on the whole file: `exclusive` conflicts with
+// every other lock; a shared lock conflicts only with an exclusive one.
+// File systems without lock support are let through: there is nobody to
+// share with that we could detect.
+ResultCode LockOpenFile(int fd, bool exclusive) {
+  struct flock lock {};
+  lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return SUCCESS;
+  if (errno == EAGAIN || errno == EACCES) return Refused(FailureKind::InUse);
+  if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP) return SUCCESS;
+  return SystemFailure(errno);
+}
+
+// The line files lock what they hold open; a lock of another open file that
+// would conflict with writing shows that one of them does.
+bool HeldByALineFile(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::nullopt;
+  return IdentityOf(info);
+}
 
 ResultCode MapErrno(int error, const std::string& path, bool creating) {
   NoteSystemError(static_cast<std::uint32_t>(error));
@@ -230,8 +231,8 @@ ResultCode MapErrno(int error, const std::string& path, bool creating) {
 ResultCode PosixFileSystem::OpenShared(std::string_view path, std::unique_ptr<File>& file) {
   const std::string name(path);
   Descriptor fd(-1);
-  if (const ResultCode code = OpenRegularForWriting(name, 0, fd); code != SUCCESS) return code;
-  if (const ResultCode code = Lock(fd.get(), true); code != SUCCESS) return code;
+  if (const ResultCode code = OpenRegular(name, O_RDWR, fd); code != SUCCESS) return code;
+  if (const ResultCode code = LockOpenFile(fd.get(), true); code != SUCCESS) return code;
   file = std::make_unique<PosixFile>(fd.Release());
   return SUCCESS;
 }
@@ -239,12 +240,12 @@ ResultCode PosixFileSystem::OpenShared(std::string_view path, std::unique_ptr<Fi
 ResultCode PosixFileSystem::CreateEmpty(std::string_view path) {
   const std::string name(path);
   Descriptor fd(-1);
-  ResultCode code = OpenRegularForWriting(name, O_CREAT | O_EXCL, fd);
-  if (code == EEXIST) code = OpenRegularForWriting(name, 0, fd);
+  ResultCode code = OpenRegular(name, O_RDWR | O_CREAT | O_EXCL, fd);
+  if (code == EEXIST) code = OpenRegular(name, O_RDWR, fd);
   if (code != SUCCESS) return code;
   // Emptying happens only under the exclusive lock, so a file that somebody
   // holds open is left exactly as it was.
-  if (const ResultCode locked = Lock(fd.get(), true); locked != SUCCESS) return locked;
+  if (const ResultCode locked = LockOpenFile(fd.get(), true); locked != SUCCESS) return locked;
   if (::ftruncate(fd.get(), 0) != 0) return MapErrno(errno, name);
   return fd.Reset() == 0 ? SUCCESS : SystemFailure(errno);
 }
@@ -255,8 +256,8 @@ ResultCode PosixFileSystem::CreateEmpty(std::string_view path) {
 ResultCode PosixFileSystem::OpenForReading(std::string_view path, std::unique_ptr<File>& file) {
   const std::string name(path);
   Descriptor fd(-1);
-  if (const ResultCode code = OpenRegularForReading(name, fd); code != SUCCESS) return code;
-  if (const ResultCode code = Lock(fd.get(), false); code != SUCCESS) return code;
+  if (const ResultCode code = OpenRegular(name, O_RDONLY, fd); code != SUCCESS) return code;
+  if (const ResultCode code = LockOpenFile(fd.get(), false); code != SUCCESS) return code;
   file = std::make_unique<PosixFile>(fd.Release());
   return SUCCESS;
 }
@@ -272,9 +273,9 @@ ResultCode PosixFileSystem::OpenForReplacing(std::string_view path, std::unique_
   ResultCode code = ERR_FILE_NOT_FOUND;
   // A file that vanishes between the two opens is looked for again, a few times.
   for (int attempt = 0; attempt < 3 && code == ERR_FILE_NOT_FOUND; ++attempt) {
-    code = OpenRegularForWriting(name, O_CREAT | O_EXCL, fd);
+    code = OpenRegular(name, O_RDWR | O_CREAT | O_EXCL, fd);
     how.created = code == SUCCESS;
-    if (code == EEXIST) code = OpenRegularForWriting(name, 0, fd);
+    if (code == EEXIST) code = OpenRegular(name, O_RDWR, fd);
   }
   if (code != SUCCESS) {
     if (code == ERR_ACCESS_DENIED) how.identity = PosixFileSystem::IdentityOf(name);
@@ -283,7 +284,7 @@ ResultCode PosixFileSystem::OpenForReplacing(std::string_view path, std::unique_
   auto opened = std::make_unique<PosixFile>(fd.Release());
   how.identity = opened->Identity();
   ResultCode code_after = how.identity ? SUCCESS : SystemFailure(errno);
-  if (code_after == SUCCESS) code_after = Lock(opened->Fd(), true);
+  if (code_after == SUCCESS) code_after = LockOpenFile(opened->Fd(), true);
   if (code_after != SUCCESS) {
     // A file made here goes again, unless another run holds it by now.
     if (how.created && LastFailureCause().kind != FailureKind::InUse) {
@@ -317,13 +318,8 @@ ResultCode PosixFileSystem::Remove(std::string_view path) {
   if (target_exists && S_ISREG(info.st_mode)) {
     fd.Reset(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) return MapErrno(errno, name);
-    if (const ResultCode code = Lock(fd.get(), false); code != SUCCESS) return code;
-    struct flock other {};
-    other.l_type = F_WRLCK;
-    other.l_whence = SEEK_SET;
-    if (fcntl(fd.get(), F_OFD_GETLK, &other) == 0 && other.l_type != F_UNLCK) {
-      return Refused(FailureKind::InUse);
-    }
+    if (const ResultCode code = LockOpenFile(fd.get(), false); code != SUCCESS) return code;
+    if (HeldByALineFile(fd.get())) return Refused(FailureKind::InUse);
   }
   if (::unlink(name.c_str()) != 0) {
     const ResultCode code = MapErrno(errno, name);

@@ -24,6 +24,18 @@ class PosixFileSystem final : public FileSystem {
   char Separator() const override { return '/'; }
 };
 
+// Takes the line files' lock on the whole open file behind `fd`: shared for a
+// reader, exclusive for a writer. A conflict fails with 5 and the cause InUse;
+// a file system without lock support lets it through.
+ResultCode LockOpenFile(int fd, bool exclusive);
+
+// Whether another open file holds a line file's lock on the file behind `fd`
+// that would conflict with writing it: a reader's or a writer's.
+bool HeldByALineFile(int fd);
+
+// The regular file behind `fd`, if it is one.
+std::optional<FileIdentity> IdentityOfDescriptor(int fd);
+
 // The result code for a failed system call on `path`, which is also noted as
 // the failure's cause. ENOENT is told apart by whether the folder exists (2 for
 // a missing file, 3 for a missing folder).

@@ -72,13 +72,12 @@ std::optional<SystemPath> SystemPathOf(const std::string& path) {
   return SystemPath{path, std::move(*wide)};
 }
 
-HANDLE CreateFileAt(const SystemPath& path, DWORD access, DWORD share, DWORD disposition) {
+HANDLE CreateFileAt(const SystemPath& path, DWORD access, DWORD share, DWORD disposition,
+                    DWORD flags = FILE_ATTRIBUTE_NORMAL) {
   if (!path.wide.empty()) {
-    return CreateFileW(path.wide.c_str(), access, share, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path.wide.c_str(), access, share, nullptr, disposition, flags, nullptr);
   }
-  return CreateFileA(path.ansi.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
+  return CreateFileA(path.ansi.c_str(), access, share, nullptr, disposition, flags, nullptr);
 }
 
 DWORD AttributesAt(const SystemPath& path) {
@@ -370,18 +369,11 @@ ResultCode Win32FileSystem::OpenForReplacing(std::string_view path, std::unique_
 std::optional<FileIdentity> Win32FileSystem::IdentityOf(std::string_view path) const {
   const auto system_path = SystemPathOf(std::string(path));
   if (!system_path) return std::nullopt;
-  const HANDLE handle =
-      system_path->wide.empty()
-          ? CreateFileA(system_path->ansi.c_str(), 0,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)
-          : CreateFileW(system_path->wide.c_str(), 0,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  const auto identity = IdentityOfHandle(handle);
-  CloseHandle(handle);
-  return identity;
+  const Handle handle(CreateFileAt(*system_path, 0,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+  if (!handle.valid()) return std::nullopt;
+  return IdentityOfHandle(handle.get());
 }
 
 ResultCode Win32FileSystem::CreateEmpty(std::string_view path) {

@@ -35,6 +35,19 @@ bool RunMessagesUntil(win32::Win32Window& window, const std::function<bool()>& d
                       int milliseconds = 3000);
 
 // The main window over its three variables, as the program creates it.
+// The colours of the control's pixels as drawn on the screen, row by row.
+inline std::vector<COLORREF> ShownPixels(HWND control) {
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  HDC screen = GetDC(nullptr);
+  std::vector<COLORREF> pixels;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    for (int x = rect.left; x < rect.right; ++x) pixels.push_back(GetPixel(screen, x, y));
+  }
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
 class Win32WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {

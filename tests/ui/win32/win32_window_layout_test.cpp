@@ -78,19 +78,6 @@ TEST_F(LayoutTest, TheControlsAtOpening) {
   EXPECT_FALSE(GetWindowLongPtrA(bar, GWL_STYLE) & PBS_SMOOTH) << "segmented";
 }
 
-// The colours of the control's pixels as drawn on the screen.
-std::vector<COLORREF> PixelsOf(HWND control) {
-  RECT rect{};
-  GetWindowRect(control, &rect);
-  HDC screen = GetDC(nullptr);
-  std::vector<COLORREF> pixels;
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    for (int x = rect.left; x < rect.right; ++x) pixels.push_back(GetPixel(screen, x, y));
-  }
-  ReleaseDC(nullptr, screen);
-  return pixels;
-}
-
 bool Has(const std::vector<COLORREF>& pixels, COLORREF color) {
   return std::find(pixels.begin(), pixels.end(), color) != pixels.end();
 }
@@ -101,10 +88,10 @@ TEST_F(LayoutTest, ConvertFileIsWrittenInNavyAndTheChoosersShowTheFolder) {
   Events(100);
   constexpr COLORREF NAVY = RGB(0, 0, 128);
   constexpr COLORREF FOLDER = RGB(0xff, 0xd8, 0x4d);
-  EXPECT_TRUE(Has(PixelsOf(Control(BUTTON_START)), NAVY));
-  EXPECT_FALSE(Has(PixelsOf(Control(BUTTON_CANCEL)), NAVY));
+  EXPECT_TRUE(Has(ShownPixels(Control(BUTTON_START)), NAVY));
+  EXPECT_FALSE(Has(ShownPixels(Control(BUTTON_CANCEL)), NAVY));
   for (int chooser : {LOOKUPFILE, LOOKUPFILE_2}) {
-    EXPECT_TRUE(Has(PixelsOf(Control(chooser)), FOLDER)) << chooser;
+    EXPECT_TRUE(Has(ShownPixels(Control(chooser)), FOLDER)) << chooser;
   }
 }
 

@@ -13,19 +13,6 @@ namespace {
 
 using LookTest = Win32WindowTest;
 
-// The control's pixels as drawn on the screen, row by row.
-std::vector<COLORREF> ShownPixels(HWND control) {
-  RECT rect{};
-  GetWindowRect(control, &rect);
-  HDC screen = GetDC(nullptr);
-  std::vector<COLORREF> pixels;
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    for (int x = rect.left; x < rect.right; ++x) pixels.push_back(GetPixel(screen, x, y));
-  }
-  ReleaseDC(nullptr, screen);
-  return pixels;
-}
-
 // What the style's part looks like at `size`, on the window's background.
 std::vector<COLORREF> PartPixels(HWND window, const wchar_t* theme_class, int part, int state,
                                  SIZE size) {
