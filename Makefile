@@ -7,10 +7,14 @@ WINDOWS_BUILD ?= build-windows
 # Where make package writes the .deb, the Windows zip and the setup program.
 DIST       ?= dist
 # make install: where, and under which staging root (DESTDIR, usually empty);
-# the files it wrote are listed in INSTALLED for make uninstall.
+# what it wrote there is recorded in INSTALLED, one record for each DESTDIR
+# and PREFIX, for make uninstall.
 PREFIX     ?= /usr/local
 DESTDIR    ?=
-INSTALLED  ?= $(BUILD)/installed-files.txt
+INSTALLED  ?= $(BUILD)/installed
+# The Debian packages' maintainer, "Name <address>"; the build keeps the last
+# one given (until then a placeholder that lintian rejects).
+MAINTAINER ?=
 # Extra options for the benchmark runner, e.g. BENCH_FLAGS="--size=1G --repeat=1".
 BENCH_FLAGS ?=
 JOBS       ?= $(shell nproc)
@@ -31,8 +35,14 @@ endef
 LINUX_BUILD_TYPE := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 WINDOWS_CONFIG := -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DIDENTSTRIP_LINUX_CLI=$(CURDIR)/$(BUILD)/cli/identstrip-cli
+RELEASE_CONFIG := -DIDENTSTRIP_BUILD_UI=ON -DIDENTSTRIP_BUILD_RELEASE_FILES=ON \
+  $(if $(MAINTAINER),-DIDENTSTRIP_MAINTAINER='$(MAINTAINER)')
 
-.PHONY: deps configure build run window cli install uninstall package test test-linux \
+# make alone builds what make install lays out, so that `make && sudo make
+# install` does what it does everywhere.
+.DEFAULT_GOAL := all
+
+.PHONY: all deps configure build run window cli install installable uninstall package test test-linux \
   test-windows test-package test-asan windows fuzz bench screenshot screenshot-windows \
   format clean
 
@@ -66,31 +76,42 @@ cli:
 	$(call configure_lean,$(BUILD),$(LINUX_BUILD_TYPE),)
 	@cmake --build $(BUILD) -j $(JOBS) --target identstrip-cli
 
-# Both programs with their man pages, desktop entry, icons and README, under
-# $(DESTDIR)$(PREFIX).
+# Both programs with their man pages, desktop files, shell completion, icons
+# and README, under $(DESTDIR)$(PREFIX). Run as root on a user's build (sudo
+# make install), it configures and builds as that user, which builds nothing
+# after the user's own make, so the build stays the user's.
 install:
 	@$(DEPS) build window release
-	$(call configure_lean,$(BUILD),$(LINUX_BUILD_TYPE),-DIDENTSTRIP_BUILD_UI=ON -DIDENTSTRIP_BUILD_RELEASE_FILES=ON)
-	@cmake --build $(BUILD) -j $(JOBS) --target identstrip identstrip-cli release_files
+	@./scripts/as-build-owner.sh $(BUILD) $(MAKE) --no-print-directory installable
 	@DESTDIR="$(DESTDIR)" ./scripts/install.sh $(BUILD) "$(PREFIX)" $(INSTALLED)
 
-# Removes the files that the last make install wrote (DESTDIR included).
-uninstall:
-	@./scripts/uninstall.sh $(INSTALLED)
+all:
+	@$(DEPS) build window release
+	@$(MAKE) --no-print-directory installable
 
-# The release packages in $(DIST)/: identstrip_<version>_<arch>.deb from the
-# Linux build, identstrip-<version>-win32.zip and -win32-setup.exe from the
-# Windows build.
+# What make install and make package need built.
+installable:
+	$(call configure_lean,$(BUILD),$(LINUX_BUILD_TYPE),$(RELEASE_CONFIG))
+	@cmake --build $(BUILD) -j $(JOBS) --target identstrip identstrip-cli release_files
+
+# Removes what make install wrote under $(DESTDIR)$(PREFIX): its files, and
+# the folders it created that are left empty.
+uninstall:
+	@DESTDIR="$(DESTDIR)" ./scripts/uninstall.sh $(INSTALLED) "$(PREFIX)"
+
+# The release packages in $(DIST)/: identstrip-cli_<version>-1_<arch>.deb and
+# identstrip_<version>-1_<arch>.deb from the Linux build,
+# identstrip-<version>-win32.zip and -win32-setup.exe from the Windows build.
 package:
 	@$(DEPS) build window release windows
-	$(call configure_lean,$(BUILD),$(LINUX_BUILD_TYPE),-DIDENTSTRIP_BUILD_UI=ON -DIDENTSTRIP_BUILD_RELEASE_FILES=ON)
-	@cmake --build $(BUILD) -j $(JOBS) --target identstrip identstrip-cli release_files
+	@$(MAKE) --no-print-directory installable
 	$(call configure_lean,$(WINDOWS_BUILD),$(WINDOWS_CONFIG),-DIDENTSTRIP_BUILD_UI=ON)
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target identstrip identstrip-cli
 	@rm -rf $(BUILD)/packages $(WINDOWS_BUILD)/packages
 	@cd $(BUILD) && cpack -B $(CURDIR)/$(BUILD)/packages >/dev/null
 	@cd $(WINDOWS_BUILD) && cpack -B $(CURDIR)/$(WINDOWS_BUILD)/packages >/dev/null
 	@mkdir -p $(DIST)
+	@rm -f $(DIST)/*.deb
 	@cp $(BUILD)/packages/*.deb $(WINDOWS_BUILD)/packages/*.zip $(WINDOWS_BUILD)/packages/*.exe $(DIST)/
 	@ls -l $(DIST)
 

@@ -49,15 +49,37 @@ if(WIN32)
     "VIAddVersionKey /LANG=1033 ProductVersion ${PROJECT_VERSION}"
     "VIAddVersionKey /LANG=1033 LegalCopyright identstrip")
 else()
+  # Two packages from one build: identstrip-cli, without Qt, for command
+  # lines and git; identstrip, the window, which needs it and Qt.
   set(CPACK_GENERATOR DEB)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL cli window)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+  set(CPACK_DEBIAN_PACKAGE_RELEASE ${IDENTSTRIP_DEB_REVISION})
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${IDENTSTRIP_MAINTAINER})
+  set(CPACK_DEBIAN_PACKAGE_SOURCE identstrip)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # Depends: computed from the programs' shared libraries, and Qt's platform
-  # plugins, which no library names but without which the window cannot open.
+  set(CPACK_DEBIAN_PACKAGE_SECTION text)
+  set(CPACK_DEBIAN_CLI_PACKAGE_NAME identstrip-cli)
+  set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME identstrip)
+  # Each package's synopsis is the first line of its own description.
+  string(JOIN "\n" CPACK_DEBIAN_CLI_DESCRIPTION
+    "strip IDENT numbers from Clarion TXD and TXA exports (command line)"
+    "${CPACK_PACKAGE_DESCRIPTION}"
+    "."
+    "This package holds identstrip-cli, which needs no desktop.")
+  string(JOIN "\n" CPACK_DEBIAN_WINDOW_DESCRIPTION
+    "strip IDENT numbers from Clarion TXD and TXA exports (window)"
+    "${CPACK_PACKAGE_DESCRIPTION}"
+    "."
+    "This package holds the window; TXA and TXD files open with it.")
+  # Depends: computed from the programs' shared libraries, and for the window
+  # Qt's platform plugins, which no library names but without which it cannot
+  # open.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+  set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS
+      "identstrip-cli (= ${PROJECT_VERSION}-${IDENTSTRIP_DEB_REVISION}), qt6-qpa-plugins")
 endif()
 
 include(CPack)

@@ -7,4 +7,8 @@ elseif(CPACK_GENERATOR STREQUAL "ZIP")
   # The programs beside the README rather than in bin\: the zip's folder is
   # the one to run them from or put on the PATH.
   set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/zip_layout.cmake")
+elseif(CPACK_GENERATOR STREQUAL "DEB")
+  # The packages' descriptions start with synopses of their own, which the
+  # shared summary would otherwise precede.
+  unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
 endif()

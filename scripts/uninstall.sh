@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# make uninstall: removes the files that install.sh recorded in LIST, and the
-# documentation folder they leave empty, then LIST itself.
-#   uninstall.sh LIST
+# make uninstall: removes what install.sh recorded for DESTDIR (from the
+# environment) and PREFIX: the files it wrote, then the folders it created,
+# deepest first, where they are empty; then the record itself.
+#   uninstall.sh RECORD_DIR PREFIX
 set -euo pipefail
-list=$1
-[ -f "$list" ] || { echo "$list: nothing was installed with make install from this build" >&2; exit 1; }
-while IFS= read -r file || [ -n "$file" ]; do
+records=$1 prefix=$2
+here=$(cd "$(dirname "$0")" && pwd)
+target=${DESTDIR:-}$prefix
+record=$("$here/install-record.sh" "$records" "$target")
+[ -f "$record" ] || { echo "uninstall: nothing was installed under $target with make install from this build" >&2; exit 1; }
+grep -v '/$' "$record" | while IFS= read -r file; do
   if [ -e "$file" ] || [ -L "$file" ]; then
     rm -f -- "$file"
     echo "removed $file"
   fi
-done <"$list"
-sed -n 's|/README.md$||p' "$list" | while IFS= read -r folder; do
+done
+grep '/$' "$record" | sort -r | while IFS= read -r folder; do
   [ ! -d "$folder" ] || rmdir --ignore-fail-on-non-empty -- "$folder"
 done
-rm -f -- "$list"
+rm -f -- "$record"

@@ -1,38 +1,80 @@
 #!/usr/bin/env bash
-# The .deb of make package, looked at without installing it: its files (those
-# of make install, under /usr), its control fields, and the identstrip-cli
+# The two .deb files of make package, looked at without installing them: each
+# one's files (those of make install, under /usr, split between them), its
+# control fields, its changelog, lintian's verdict, and the identstrip-cli
 # unpacked from it converting a file.
-#   check_deb.sh DEB VERSION WORK_DIR DATA_DIR
+#   check_deb.sh DIST_DIR VERSION WORK_DIR DATA_DIR
+# VERSION is the packages' full version, Debian revision included.
 set -euo pipefail
-deb=$1 version=$2 work=$3 data=$4
+dist=$1 version=$2 work=$3 data=$4
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/checks.sh"
 
-[ -f "$deb" ] || { echo "FAILED: no $deb; make package writes it" >&2; exit 1; }
+arch=$(dpkg --print-architecture)
+cli_deb=$dist/identstrip-cli_${version}_$arch.deb
+window_deb=$dist/identstrip_${version}_$arch.deb
+for deb in "$cli_deb" "$window_deb"; do
+  [ -f "$deb" ] || { echo "FAILED: no $deb; make package writes it" >&2; exit 1; }
+done
 rm -rf "$work"
 mkdir -p "$work"
 
-dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./usr/||' >"$work/found"
-same_lists "the package's files" "$here/installed_files.txt" "$work/found"
+# depends_on DEB PACKAGE: PACKAGE is in DEB's Depends, with any version.
+depends_on() {
+  local depends
+  depends=", $(dpkg-deb -f "$1" Depends),"
+  [[ $depends == *", $2 "* || $depends == *", $2,"* ]]
+}
 
-field() { dpkg-deb -f "$deb" "$1"; }
-check "Package is not identstrip" test "$(field Package)" = identstrip
-check "Version is not $version" test "$(field Version)" = "$version"
-check "Architecture is not the machine's" test "$(field Architecture)" = "$(dpkg --print-architecture)"
-check "no Maintainer" test -n "$(field Maintainer)"
-check "no Description" test -n "$(field Description)"
-# Depends comes from the programs' libraries, plus the Qt platform plugins
+for deb in "$cli_deb" "$window_deb"; do
+  package=$(dpkg-deb -f "$deb" Package)
+  dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sed 's|^\./usr/||' >"$work/$package-files"
+  same_lists "$package's files" "$here/deb_${package}_files.txt" "$work/$package-files"
+  check "$package's Version is not $version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
+  check "$package's Architecture is not $arch" test "$(dpkg-deb -f "$deb" Architecture)" = "$arch"
+  check "$package has no Description" test -n "$(dpkg-deb -f "$deb" Description)"
+  for library in libc6 libstdc++6; do
+    check "$package's Depends lacks $library" depends_on "$deb" "$library"
+  done
+
+  dpkg-deb -x "$deb" "$work/root"
+  zcat "$work/root/usr/share/doc/$package/changelog.Debian.gz" >"$work/$package-changelog"
+  check "$package's changelog is not for $version" \
+    test "$(dpkg-parsechangelog -l "$work/$package-changelog" -S Version)" = "$version"
+done
+check "the first .deb is not identstrip-cli" test "$(dpkg-deb -f "$cli_deb" Package)" = identstrip-cli
+check "the second .deb is not identstrip" test "$(dpkg-deb -f "$window_deb" Package)" = identstrip
+
+# The command-line package works without a desktop: nothing of Qt.
+cli_depends=$(dpkg-deb -f "$cli_deb" Depends)
+[[ $cli_depends != *qt* ]] || fail "identstrip-cli depends on Qt: $cli_depends"
+# The window needs its own identstrip-cli, Qt, and the Qt platform plugins
 # that no library names but the window cannot open without.
-depends=$(field Depends)
-for package in libc6 libstdc++6 libqt6widgets6 qt6-qpa-plugins; do
-  [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] ||
-    fail "Depends lacks $package: $depends"
+check "identstrip does not depend on identstrip-cli (= $version)" \
+  grep -qF "identstrip-cli (= $version)" <(dpkg-deb -f "$window_deb" Depends)
+for package in libqt6widgets6 qt6-qpa-plugins; do
+  check "identstrip's Depends lacks $package" depends_on "$window_deb" "$package"
 done
 
-dpkg-deb -x "$deb" "$work/root"
+# lintian finds no error and no warning, apart from the placeholder
+# maintainer address while none is configured (make package
+# MAINTAINER="Name <address>"); its informational tags are shown.
+tolerated='^$'
+if [[ $(dpkg-deb -f "$cli_deb" Maintainer) == *@invalid\> ]]; then
+  tolerated='^[EW]: [a-z-]*: bogus-mail-host'
+fi
+if ! lintian --no-cfg --display-level '>=info' "$cli_deb" "$window_deb" >"$work/lintian" 2>"$work/lintian-errors"; then
+  grep -q '^[EW]:' "$work/lintian" || { fail "lintian failed:"; cat "$work/lintian-errors" >&2; }
+fi
+cat "$work/lintian"
+if grep '^[EW]:' "$work/lintian" | grep -v -e "$tolerated" >"$work/lintian-findings"; then
+  fail "lintian:"
+  cat "$work/lintian-findings" >&2
+fi
+
 cli=$work/root/usr/bin/identstrip-cli
 converts_like "$cli" "$data/orders.txa" "$data/orders_expected.txa"
-check "identstrip-cli --version does not say $version" grep -qF "$version" <("$cli" --version)
+check "identstrip-cli --version does not say ${version%-*}" grep -qF "${version%-*}" <("$cli" --version)
 check "the programs are not stripped" \
   test "$(file -b "$cli" "$work/root/usr/bin/identstrip" | grep -c ', stripped')" = 2
 

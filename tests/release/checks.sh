@@ -35,11 +35,12 @@ converts_like() {
   rm -f "$converted"
 }
 
-# renders_cleanly MAN_PAGE: man and groff with warnings on say nothing.
+# renders_cleanly MAN_PAGE: man and groff with warnings on say nothing; the
+# page may be compressed.
 renders_cleanly() {
   local warnings
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$1" 2>&1 >/dev/null)
-  warnings+=$(groff -man -Tutf8 -ww -z "$1" 2>&1)
+  warnings+=$(zcat -f "$1" | groff -man -Tutf8 -ww -z 2>&1)
   [ -z "$warnings" ] || fail "$1 renders with warnings: $warnings"
   LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$1" 2>/dev/null | grep -q "^NAME" || fail "$1 has no NAME section"
 }
