@@ -58,11 +58,12 @@ configure:
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Opens the window. Without a display it says so at once, before installing or
-# building anything; otherwise it installs and builds only the window program.
+# Opens the window. Without a display it says so at once and fails, before
+# installing or building anything; otherwise it installs and builds only the
+# window program.
 run:
-	@if ./scripts/check-display.sh $(BUILD); then \
-	  $(MAKE) --no-print-directory window && ./$(BUILD)/app/identstrip; fi
+	@./scripts/check-display.sh $(BUILD)
+	@$(MAKE) --no-print-directory window && ./$(BUILD)/app/identstrip
 
 # The window program alone.
 window:

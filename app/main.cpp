@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/display_check.h"
+#include "app/platform_start.h"
 #include "conversion/file_system.h"
 #include "ui/main_window.h"
 #include "ui/standard_dialogs.h"
@@ -16,7 +17,10 @@ int main() {
                  app::NO_DISPLAY_TEXT.data());
     return 1;
   }
-  const auto toolkit = ui::qt::CreateQtToolkit();
+  const auto toolkit = [] {
+    const app::PlatformStartGuard guard;
+    return ui::qt::CreateQtToolkit();
+  }();
   FileSystem& file_system = SystemFileSystem();
   const bool ran = ui::RunMainWindow(*toolkit, file_system, [&](ui::Window& window) {
     return std::make_unique<ui::StandardDialogs>(window, file_system);

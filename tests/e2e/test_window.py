@@ -171,16 +171,29 @@ class ClosingWithWindowManagerTest(ClosingTest):
 
 
 class NoDisplayTest(unittest.TestCase):
-    def test_without_a_display_the_program_says_so_in_one_line(self):
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        result = subprocess.run([PROGRAM], env=env, capture_output=True, text=True, timeout=30)
-        self.assertNotEqual(result.returncode, 0)
-        self.assertEqual(result.stdout, "")
-        lines = result.stderr.splitlines()
-        self.assertEqual(len(lines), 1, result.stderr)
-        self.assertIn("identstrip-cli", lines[0])
-        self.assertIn("make screenshot", lines[0])
+    """Where the window cannot open, the installed program says so in one line
+    meant for its users, and exits 1, as its man page says."""
+
+    CASES = {
+        "no display named": {},
+        "an X display that cannot be reached": {"DISPLAY": ":65000"},
+        "a platform plugin that is not there": {"QT_QPA_PLATFORM": "no-such-platform"},
+    }
+
+    def test_the_program_says_so_in_one_line_and_exits_1(self):
+        bare = {k: v for k, v in os.environ.items()
+                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        for case, display in self.CASES.items():
+            with self.subTest(case):
+                result = subprocess.run([PROGRAM], env={**bare, **display},
+                                        capture_output=True, text=True, timeout=30)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stdout, "")
+                lines = result.stderr.splitlines()
+                self.assertEqual(len(lines), 1, result.stderr)
+                self.assertTrue(lines[0].startswith("identstrip: "), lines[0])
+                self.assertIn("identstrip-cli", lines[0])
+                self.assertNotIn("make ", lines[0])
 
 
 if __name__ == "__main__":
