@@ -78,9 +78,9 @@ cli:
 	@cmake --build $(BUILD) -j $(JOBS) --target identstrip-cli
 
 # Both programs with their man pages, desktop files, shell completion, icons
-# and README, under $(DESTDIR)$(PREFIX). Run as root on a user's build (sudo
-# make install), it configures and builds as that user, which builds nothing
-# after the user's own make, so the build stays the user's.
+# and README, under $(DESTDIR)$(PREFIX). Run as root on a user's build or
+# clone (sudo make install), it configures and builds as that user, which
+# builds nothing after the user's own make, so the build stays the user's.
 install:
 	@$(DEPS) build window release
 	@./scripts/as-build-owner.sh $(BUILD) $(MAKE) --no-print-directory installable

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Runs COMMAND as the owner of BUILD_DIR when root runs it on somebody else's
-# build (sudo make install after the user's own make), so that every file the
-# command writes into the build stays the user's; otherwise runs it as it is.
+# Runs COMMAND as the owner of BUILD_DIR (of the folder it is to be made in,
+# while there is none) when root runs it on somebody else's build: sudo make
+# install after the user's own make, or on the user's fresh clone. Every file
+# the command writes into the build stays the user's. Otherwise runs COMMAND
+# as it is.
 #   as-build-owner.sh BUILD_DIR COMMAND...
 set -euo pipefail
-build=$1
+owned=$1
 shift
-if [ "$(id -u)" -ne 0 ] || [ ! -d "$build" ] || [ "$(stat -c %u "$build")" -eq 0 ]; then
+[ -d "$owned" ] || owned=$(dirname "$owned")
+if [ "$(id -u)" -ne 0 ] || [ "$(stat -c %u "$owned")" -eq 0 ]; then
   exec "$@"
 fi
-uid=$(stat -c %u "$build") gid=$(stat -c %g "$build")
-home=$(getent passwd "$uid" | cut -d: -f6) || home=/nonexistent
+uid=$(stat -c %u "$owned") gid=$(stat -c %g "$owned") home=/nonexistent
+# The user's own group and home, where the system knows the user.
+if account=$(getent passwd "$uid"); then
+  gid=$(echo "$account" | cut -d: -f4) home=$(echo "$account" | cut -d: -f6)
+fi
 HOME=$home exec setpriv --reuid="$uid" --regid="$gid" --clear-groups -- "$@"

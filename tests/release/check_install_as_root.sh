@@ -2,7 +2,8 @@
 # sudo make install after a user's own build: run as root on a build that
 # belongs to another user (nobody), install.sh installs from it without
 # writing anything into it as root, leaves its record to that user, and the
-# user can go on building and installing. A small CMake project of its own
+# user can go on building and installing; on a fresh clone of the user's the
+# build is made as the user. A small CMake project of its own
 # stands in for the build. Needs root; skipped (77) otherwise.
 #   check_install_as_root.sh SCRIPTS_DIR WORK_DIR
 set -euo pipefail
@@ -35,5 +36,12 @@ check "the user cannot install after make install" \
 
 DESTDIR=$work/root "$scripts/uninstall.sh" "$work/build/installed" /usr/local >/dev/null
 check "make uninstall left folders it created" test ! -e "$work/root/usr"
+
+# sudo make install on the user's fresh clone: the build is made as the user.
+mkdir "$work/clone"
+chown "$user:" "$work/clone"
+"$scripts/as-build-owner.sh" "$work/clone/build" mkdir "$work/clone/build"
+check "a build made by sudo make install is not the user's" \
+  test "$(stat -c %U "$work/clone/build")" = "$user"
 
 finish
