@@ -16,6 +16,6 @@ fi
 check "make run does not say that there is no display" \
   grep -q '^identstrip: no display to open the window on' "$errors"
 check "make run says more than its line and make's verdict: $(cat "$errors")" \
-  test "$(grep -vc '^make: \*\*\*' "$errors")" = 1
+  test "$(grep -Evc '^make(\[[0-9]+\])?: \*\*\*' "$errors")" = 1
 
 finish
