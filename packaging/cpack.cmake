@@ -30,24 +30,10 @@ if(WIN32)
   set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\identstrip.exe")
   set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
   set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-  # A new version replaces the old one instead of installing beside it.
-  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-  # The page that offers to put bin\ on the PATH; its own copy of the page
-  # (nsis/NSIS.InstallOptions.ini.in) ticks "for current user", which a silent
-  # install takes too.
-  set(CPACK_NSIS_MODIFY_PATH ON)
+  # The setup program's script is the project's own (nsis/NSIS.template.in,
+  # found first on the module path), with its parts in nsis/.
   list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
-  # A PATH too long for NSIS's strings is left alone (nsis/path_guard.nsh).
-  set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call IdentstripGuardPath")
-  # The setup program's own version block.
-  string(JOIN "\n" CPACK_NSIS_DEFINES
-    "!include \\\"${CMAKE_CURRENT_LIST_DIR}/nsis/path_guard.nsh\\\""
-    "VIProductVersion ${PROJECT_VERSION}"
-    "VIAddVersionKey /LANG=1033 ProductName identstrip"
-    "VIAddVersionKey /LANG=1033 FileDescription \\\"identstrip setup\\\""
-    "VIAddVersionKey /LANG=1033 FileVersion ${PROJECT_VERSION}"
-    "VIAddVersionKey /LANG=1033 ProductVersion ${PROJECT_VERSION}"
-    "VIAddVersionKey /LANG=1033 LegalCopyright identstrip")
+  set(CPACK_IDENTSTRIP_NSIS_DIR ${CMAKE_CURRENT_LIST_DIR}/nsis)
 else()
   # Two packages from one build: identstrip-cli, without Qt, for command
   # lines and git; identstrip, the window, which needs it and Qt.

@@ -14,8 +14,12 @@ trap cleanup EXIT
 # Xvfb picks a free display number and writes it to the pipe.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+# A busy machine can keep it a while: wait as long as it runs, up to a minute.
+for _ in $(seq 600); do
+  [ -s "$work/display" ] || ! kill -0 "$xvfb" 2>/dev/null && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start (it has ended, or took over a minute)" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY
 

@@ -14,8 +14,11 @@ esac
 [ $# -ge 1 ] || { echo "usage: wine-run.sh [--prefix=DIR] PROGRAM.exe [ARGS...]" >&2; exit 2; }
 
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko downloads, and no dialogs asking for them.
-export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+# No Mono or Gecko downloads, and no dialogs asking for them. No menu
+# builder either: it would copy every Start-menu entry and file type of the
+# prefix into the user's own desktop menus (~/.local/share/applications/wine,
+# ~/.config/menus).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 wine=$(command -v wine || echo /usr/lib/wine/wine)
 
 mkdir -p "$(dirname "$prefix")"

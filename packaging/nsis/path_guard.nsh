@@ -1,24 +1,21 @@
-; CPack's installer code edits the PATH in strings of at most NSIS_MAX_STRLEN
-; (1024) characters: a longer PATH value is read as empty and then replaced by
-; the programs' folder alone, and one that only just fits is cut when the folder
-; is appended. Where the PATH to change might not fit, the choice to add the
-; folder is undone before that code runs, the PATH stays as it was, and the
-; user is told (also by a silent install, which the message does not stop).
+; The setup program edits the PATH in strings of at most NSIS_MAX_STRLEN (1024)
+; characters: a longer value cannot even be read, and one that only just fits
+; would be cut when the folder is appended. Such a PATH is left as it was, and
+; the user is told (also by a silent install, which the message does not stop).
+; A PATH that is missing or empty fits: the folder becomes the whole of it.
 !include LogicLib.nsh
 
-!define IDENTSTRIP_OPTIONS "$PLUGINSDIR\NSIS.InstallOptions.ini"
-
-; Leaves "1" on the stack when the PATH value of ROOT\KEY, with the folder
-; appended, fits into NSIS's strings: missing, or readable with room to spare.
-!macro IdentstripPathFits ROOT KEY
+; Leaves "1" on the stack when the PATH value of ROOT\KEY, with FOLDER
+; appended, fits into NSIS's strings, "0" when it does not.
+!macro IdentstripPathFits ROOT KEY FOLDER
   Push $0
   Push $1
   Push $2
   StrCpy $2 1
   ClearErrors
   ReadRegStr $0 ${ROOT} "${KEY}" "PATH"
-  ${If} $0 == ""
-    ; Empty: no PATH value (fine), or one too long to read.
+  ${If} ${Errors}
+    ; No PATH value (fine), or one too long to read, or not a string.
     StrCpy $1 0
     ${Do}
       EnumRegValue $0 ${ROOT} "${KEY}" $1
@@ -32,7 +29,7 @@
       IntOp $1 $1 + 1
     ${Loop}
   ${Else}
-    StrLen $0 "$0;$INSTDIR\bin"
+    StrLen $0 "$0;${FOLDER}"
     ${If} $0 >= ${NSIS_MAX_STRLEN}
       StrCpy $2 0
     ${EndIf}
@@ -43,38 +40,9 @@
   Exch $0
 !macroend
 
-Function IdentstripGuardPath
-  Push $0
-  ReadINIStr $0 "${IDENTSTRIP_OPTIONS}" "Field 2" "State"
-  ${If} $0 == "1"
-    Pop $0
-    Return
-  ${EndIf}
-  ReadINIStr $0 "${IDENTSTRIP_OPTIONS}" "Field 3" "State"
-  ${If} $0 == "1"
-    !insertmacro IdentstripPathFits HKLM "SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
-  ${Else}
-    !insertmacro IdentstripPathFits HKCU "Environment"
-  ${EndIf}
-  Pop $0
-  ; The running program's PATH, which CPack's code also reads, must fit too.
-  ${If} $0 == "1"
-    ReadEnvStr $0 PATH
-    StrLen $0 $0
-    ${If} $0 == 0
-      StrCpy $0 0
-    ${Else}
-      StrCpy $0 1
-    ${EndIf}
-  ${EndIf}
-  ${If} $0 == "0"
-    WriteINIStr "${IDENTSTRIP_OPTIONS}" "Field 2" "State" "1"
-    WriteINIStr "${IDENTSTRIP_OPTIONS}" "Field 3" "State" "0"
-    WriteINIStr "${IDENTSTRIP_OPTIONS}" "Field 4" "State" "0"
-    DetailPrint "The PATH is too long to be changed safely; it was left as it was."
-    MessageBox MB_OK|MB_ICONEXCLAMATION \
-      "Your PATH is too long for the setup program to change it safely, so it was left as it was.$\r$\nAdd $INSTDIR\bin to it yourself to run identstrip-cli from anywhere." \
-      /SD IDOK
-  ${EndIf}
-  Pop $0
+Function IdentstripPathTooLong
+  DetailPrint "The PATH is too long to be changed safely; it was left as it was."
+  MessageBox MB_OK|MB_ICONEXCLAMATION \
+    "Your PATH is too long for the setup program to change it safely, so it was left as it was.$\r$\nAdd $INSTDIR\bin to it yourself to run identstrip-cli from anywhere." \
+    /SD IDOK
 FunctionEnd

@@ -10,33 +10,31 @@ import os
 import shutil
 import subprocess
 import tempfile
-import time
 
 import gi
+
+import watch
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 WINDOW_CAPTION = "Strip IDENTs from TXD/TXA"
-TIMEOUT = 30.0
+TIMEOUT = 60.0
+
+
+def _pump_accessibility_events():
+    # The accessibility client learns of new programs and windows from bus
+    # signals, which it takes in only while its main loop turns.
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
 
 
 def wait_for(what, condition, timeout=TIMEOUT, interval=0.05):
-    """Polls condition() until it returns something true, and returns that."""
-    deadline = time.monotonic() + timeout
-    while True:
-        # The accessibility client learns of new programs and windows from
-        # bus signals, which it takes in only while its main loop turns.
-        context = GLib.MainContext.default()
-        while context.pending():
-            context.iteration(False)
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(f"gave up waiting for {what}")
-        time.sleep(interval)
+    """Polls condition() until it returns something true, and returns that;
+    gives up early if the program has ended (see watch.wait_for)."""
+    return watch.wait_for(what, condition, timeout, interval, _pump_accessibility_events)
 
 
 def _walk(node):
@@ -113,6 +111,7 @@ class Desktop:
             raise AssertionError("the window manager did not start: " + log.read())
 
     def close(self):
+        watch.watched = None
         for process in reversed(self._processes):
             if process.poll() is None:
                 process.kill()
@@ -126,19 +125,31 @@ class Desktop:
 
     def start(self):
         """Starts the program in the desktop's folder and waits for its window."""
-        self.process = subprocess.Popen(
-            [self.program], cwd=self.folder, env=self.env,
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # Its output goes to files, which a pipe nobody reads cannot stop.
+        self.stdout_path = os.path.join(self.folder, "program.out")
+        self.stderr_path = os.path.join(self.folder, "program.err")
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen(
+                [self.program], cwd=self.folder, env=self.env, stdout=out, stderr=err)
         self._processes.append(self.process)
+        watch.watched = watch.Program(self.process, self.stdout_path, self.stderr_path)
         self.window_id = wait_for("the window on the X server", lambda: self._x_window(
-            WINDOW_CAPTION))
-        self.app = wait_for("the program on the accessibility bus", self._find_app)
-        wait_for("the main window on the accessibility bus", self._find_main_window)
-        wait_for("the input entry to have the focus", lambda: self.focused_entry() == 0)
+            WINDOW_CAPTION), timeout=watch.STARTUP_BOUND)
+        self.app = wait_for("the program on the accessibility bus", self._find_app,
+                            timeout=watch.STARTUP_BOUND)
+        wait_for("the main window on the accessibility bus", self._find_main_window,
+                 timeout=watch.STARTUP_BOUND)
+        wait_for("the input entry to have the focus", lambda: self.focused_entry() == 0,
+                 timeout=watch.STARTUP_BOUND)
         return self
 
     def wait_exit(self, timeout=TIMEOUT):
         return self.process.wait(timeout=timeout)
+
+    def errors(self):
+        """What the program wrote to its standard error."""
+        with open(self.stderr_path, "rb") as err:
+            return err.read()
 
     def _x_window(self, name):
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"],

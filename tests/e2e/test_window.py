@@ -131,7 +131,7 @@ class ClosingTest(WindowTest):
             output) else False)
         close(desktop)
         self.assertEqual(desktop.wait_exit(), 0)
-        self.assertEqual(desktop.process.stderr.read(), b"")
+        self.assertEqual(desktop.errors(), b"")
         kept = read(output)
         lines = kept.count(b"\r\n")
         self.assertGreater(lines, 0)

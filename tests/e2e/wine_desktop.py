@@ -11,25 +11,20 @@ import os
 import shutil
 import subprocess
 import tempfile
-import time
+
+import watch
 
 WINDOW_CAPTION = "Strip IDENTs from TXD/TXA"
 INPUT_ENTRY, INPUT_CHOOSER, OUTPUT_ENTRY, OUTPUT_CHOOSER, PROGRESS_BAR = 102, 103, 105, 106, 108
 CHOOSER_TITLES = ("Choose an Input TXD/TXA Clarion Text File",
                   "Choose an Output TXD Text Dictionary File")
-TIMEOUT = 60.0
+TIMEOUT = 120.0
 
 
 def wait_for(what, condition, timeout=TIMEOUT, interval=0.1):
-    """Polls condition() until it returns something true, and returns that."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError(f"gave up waiting for {what}")
-        time.sleep(interval)
+    """Polls condition() until it returns something true, and returns that;
+    gives up early if the program has ended (see watch.wait_for)."""
+    return watch.wait_for(what, condition, timeout, interval)
 
 
 def windows_path(path):
@@ -89,6 +84,7 @@ class WineDesktop:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def close(self):
+        watch.watched = None
         if self.process is not None and self.process.poll() is None:
             self.process.kill()
             self.process.wait()
@@ -104,12 +100,14 @@ class WineDesktop:
         """Starts the program in the desktop's folder and waits for its window."""
         # Wine's own background processes inherit the standard streams: keep
         # them off pipes that the test would wait on.
-        self._log = open(os.path.join(self.folder, "wine.log"), "wb")
+        log_path = os.path.join(self.folder, "wine.log")
+        self._log = open(log_path, "wb")
         self.process = subprocess.Popen(
             [self.wine_run, "--prefix=" + self.prefix, self.program], cwd=self.folder,
             env=self.env, stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log)
+        watch.watched = watch.Program(self.process, log_path)
         wait_for("the window with the focus in the input entry",
-                 lambda: self.focused_entry() == 0)
+                 lambda: self.focused_entry() == 0, timeout=watch.STARTUP_BOUND)
         return self
 
     def wait_exit(self, timeout=TIMEOUT):

@@ -14,6 +14,9 @@ check() {
   "$@" || fail "$what"
 }
 
+# not COMMAND...: succeeds when COMMAND fails (for check).
+not() { ! "$@"; }
+
 # same_lists DESCRIPTION EXPECTED_FILE ACTUAL_FILE: the same lines, in any order.
 same_lists() {
   local difference
