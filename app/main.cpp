@@ -1,8 +1,11 @@
-// The window program: the main window, run once until it is closed. It takes
-// no command line and reads no configuration.
+// The window program: the main window, run once until it is closed, with the
+// file its command line names chosen as the input. It reads no configuration.
 #include <cstdio>
 #include <memory>
+#include <span>
+#include <string_view>
 
+#include "app/command_line.h"
 #include "app/display_check.h"
 #include "app/platform_start.h"
 #include "conversion/file_system.h"
@@ -10,8 +13,31 @@
 #include "ui/standard_dialogs.h"
 #include "ui/toolkit/qt/qt_toolkit.h"
 
-int main() {
+namespace {
+
+void Print(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using namespace identstrip;
+  const app::WindowCommand command = app::ParseWindowCommand(
+      std::span<const char* const>(argv + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0));
+  switch (command.action) {
+    case app::WindowCommand::Action::ShowHelp:
+      Print(stdout, app::WINDOW_HELP_TEXT);
+      return 0;
+    case app::WindowCommand::Action::ShowVersion:
+      Print(stdout, "identstrip " IDENTSTRIP_VERSION "\n");
+      return 0;
+    case app::WindowCommand::Action::UsageError:
+      Print(stderr, app::WINDOW_USAGE_ERROR_TEXT);
+      return 2;
+    case app::WindowCommand::Action::OpenWindow:
+      break;
+  }
   if (!app::DisplayAvailable()) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(app::NO_DISPLAY_TEXT.size()),
                  app::NO_DISPLAY_TEXT.data());
@@ -22,9 +48,12 @@ int main() {
     return ui::qt::CreateQtToolkit();
   }();
   FileSystem& file_system = SystemFileSystem();
-  const bool ran = ui::RunMainWindow(*toolkit, file_system, [&](ui::Window& window) {
-    return std::make_unique<ui::StandardDialogs>(window, file_system);
-  });
+  const bool ran = ui::RunMainWindow(
+      *toolkit, file_system,
+      [&](ui::Window& window) {
+        return std::make_unique<ui::StandardDialogs>(window, file_system);
+      },
+      command.file);
   if (!ran) {
     std::fputs("identstrip: the window could not be created\n", stderr);
     return 1;

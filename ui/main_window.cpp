@@ -8,14 +8,13 @@
 #include "conversion/conversion_job.h"
 #include "conversion/job_window.h"
 #include "conversion/output_name.h"
+#include "ui/chosen_path.h"
 #include "ui/main_window_definition.h"
 
 namespace identstrip::ui {
 namespace {
 
-constexpr std::string_view INPUT_CHOOSER_TITLE = "Choose an Input TXD/TXA Clarion Text File";
 constexpr std::string_view INPUT_CHOOSER_FILTER = "TXD/A|*.tx?|All Files|*.*";
-constexpr std::string_view OUTPUT_CHOOSER_TITLE = "Choose an Output TXD Text Dictionary File";
 constexpr std::string_view OUTPUT_CHOOSER_FILTER = "TXD|*.txd|All Files|*.*";
 
 // An empty name and a name of blanks only are alike: no name at all.
@@ -28,9 +27,9 @@ bool IsBlank(std::string_view name) {
 class MainWindowProcedure final : public JobWindow {
  public:
   explicit MainWindowProcedure(FileSystem& file_system)
-      : job_(file_system, input_name_, output_name_, *this) {}
+      : file_system_(file_system), job_(file_system, input_name_, output_name_, *this) {}
 
-  bool Run(Toolkit& toolkit, const DialogsFactory& make_dialogs) {
+  bool Run(Toolkit& toolkit, const DialogsFactory& make_dialogs, std::string_view opened_file) {
     const std::array<BoundVariable, 3> variables{&input_name_, &output_name_, &job_.ShownPercent()};
     window_ = toolkit.CreateWindow(MainWindowDefinition(), variables);
     if (!window_) return false;
@@ -38,6 +37,10 @@ class MainWindowProcedure final : public JobWindow {
     window_->Open();
     // The definition's timer runs from creation; only the job arms it from here on.
     window_->SetTimerPeriod(0);
+    // A file the program was opened with is taken as if it had been chosen.
+    if (!opened_file.empty()) {
+      if (const auto full = file_system_.FullPath(opened_file)) TakeInputFile(*full);
+    }
     RunEventLoop();
     return true;
   }
@@ -53,6 +56,7 @@ class MainWindowProcedure final : public JobWindow {
     // File" and does nothing.
     if (IsInputControl(window_->FocusedControl())) window_->Focus(NEWFILENAME);
     SetInputControlsEnabled(false);
+    window_->SetDropsAccepted(false);
     window_->SetVisible(STRING1, true);
     window_->SetVisible(PROGRESS_THERMOMETER, true);
     RefreshAll();
@@ -62,6 +66,7 @@ class MainWindowProcedure final : public JobWindow {
     window_->SetVisible(STRING1, false);
     window_->SetVisible(PROGRESS_THERMOMETER, false);
     SetInputControlsEnabled(true);
+    window_->SetDropsAccepted(true);
     input_name_.clear();
     output_name_.clear();
     window_->Redisplay(NEWFILENAME);
@@ -112,6 +117,9 @@ class MainWindowProcedure final : public JobWindow {
       case EventKind::Timer:
         job_.HandleTick();
         break;
+      case EventKind::Dropped:
+        HandleDrop(event);
+        break;
       default:
         break;
     }
@@ -140,6 +148,19 @@ class MainWindowProcedure final : public JobWindow {
   void ChooseInputFile() {
     if (!InputControlsUsable()) return;
     if (!dialogs_->ChooseFile(INPUT_CHOOSER_TITLE, INPUT_CHOOSER_FILTER, input_name_)) return;
+    ProposeOutputForInput();
+  }
+
+  // A dropped file, or the file the program was opened with, counts as the
+  // file confirmed in the input chooser, within the chooser's limits.
+  void TakeInputFile(std::string_view path) {
+    const auto taken = TakenPath(path);
+    if (!taken) return;
+    input_name_ = *taken;
+    ProposeOutputForInput();
+  }
+
+  void ProposeOutputForInput() {
     if (IsBlank(input_name_)) return;
     output_name_ = ProposeOutputName(input_name_);
     if (output_name_.size() > PATH_CAPACITY) output_name_.resize(PATH_CAPACITY);
@@ -150,6 +171,21 @@ class MainWindowProcedure final : public JobWindow {
   // Stays usable during a run: the job keeps the output file it opened.
   void ChooseOutputFile() {
     if (dialogs_->ChooseFile(OUTPUT_CHOOSER_TITLE, OUTPUT_CHOOSER_FILTER, output_name_)) {
+      window_->Redisplay(NEWFILENAME);
+    }
+  }
+
+  // A file dropped on "New" filename names the output; one dropped anywhere
+  // else names the input. The window refuses drops during a run, but one it
+  // took just before the run started may still be on its way.
+  void HandleDrop(const Event& event) {
+    if (!InputControlsUsable()) return;
+    if (event.control != NEWFILENAME) {
+      TakeInputFile(event.path);
+      return;
+    }
+    if (const auto taken = TakenPath(event.path)) {
+      output_name_ = *taken;
       window_->Redisplay(NEWFILENAME);
     }
   }
@@ -185,6 +221,7 @@ class MainWindowProcedure final : public JobWindow {
 
   // Declared in the order they depend on each other: the window is bound to
   // the names and the job's percentage, the dialogs belong to the window.
+  FileSystem& file_system_;
   std::string input_name_;
   std::string output_name_;
   ConversionJob job_;
@@ -195,9 +232,10 @@ class MainWindowProcedure final : public JobWindow {
 
 }  // namespace
 
-bool RunMainWindow(Toolkit& toolkit, FileSystem& file_system, const DialogsFactory& make_dialogs) {
+bool RunMainWindow(Toolkit& toolkit, FileSystem& file_system, const DialogsFactory& make_dialogs,
+                   std::string_view opened_file) {
   MainWindowProcedure procedure(file_system);
-  return procedure.Run(toolkit, make_dialogs);
+  return procedure.Run(toolkit, make_dialogs, opened_file);
 }
 
 }  // namespace identstrip::ui

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "conversion/file_system.h"
 #include "ui/dialogs.h"
@@ -18,8 +19,11 @@ using DialogsFactory = std::function<std::unique_ptr<Dialogs>(Window&)>;
 
 // Opens the main window and runs it until it is closed: proposes the output
 // name when an input file is chosen, checks both names and runs the conversion
-// on the window's timer when "Convert File" is pressed. Returns false only when
-// the toolkit could not create the window; a closed window is a normal end.
-bool RunMainWindow(Toolkit& toolkit, FileSystem& file_system, const DialogsFactory& make_dialogs);
+// on the window's timer when "Convert File" is pressed. A non-empty
+// `opened_file` is taken as the input, as if it had been chosen. Returns
+// false only when the toolkit could not create the window; a closed window is
+// a normal end.
+bool RunMainWindow(Toolkit& toolkit, FileSystem& file_system, const DialogsFactory& make_dialogs,
+                   std::string_view opened_file = {});
 
 }  // namespace identstrip::ui

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include "ui/toolkit/toolkit.h"
 
 namespace identstrip::ui {
@@ -27,6 +30,12 @@ enum MainWindowVariable : int {
 
 // Longest path an entry edits, in characters.
 inline constexpr std::size_t PATH_CAPACITY = 254;
+
+// The titles of the two file choosers, which also name the folder buttons
+// that open them.
+inline constexpr std::string_view INPUT_CHOOSER_TITLE = "Choose an Input TXD/TXA Clarion Text File";
+inline constexpr std::string_view OUTPUT_CHOOSER_TITLE =
+    "Choose an Output TXD Text Dictionary File";
 
 const WindowDefinition& MainWindowDefinition();
 

@@ -72,8 +72,9 @@ bool StandardDialogs::ChooseFile(std::string_view title, std::string_view filter
 
   // A path that does not fit the name buffer cannot come back from the
   // chooser: it counts as a dialog that failed.
-  if (!chosen || chosen->empty() || chosen->size() >= NAME_BUFFER_SIZE) return false;
-  target = chosen->substr(0, PATH_CAPACITY);
+  const auto taken = chosen ? TakenPath(*chosen) : std::nullopt;
+  if (!taken) return false;
+  target = *taken;
   return true;
 }
 

@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "conversion/file_system.h"
+#include "ui/chosen_path.h"
 #include "ui/dialogs.h"
 #include "ui/toolkit/toolkit.h"
 
 namespace identstrip::ui {
-
-// The chooser's name buffer, terminator included: the longest path it hands
-// back has 259 characters.
-inline constexpr std::size_t NAME_BUFFER_SIZE = 260;
 
 // "TXD/A|*.tx?|All Files|*.*" gives {"TXD/A", "*.tx?"} and {"All Files", "*.*"}.
 // A description left without a pattern ends the list.

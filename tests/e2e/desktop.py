@@ -20,6 +20,8 @@ from gi.repository import GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 WINDOW_CAPTION = "Strip IDENTs from TXD/TXA"
+CHOOSER_TITLES = ("Choose an Input TXD/TXA Clarion Text File",
+                  "Choose an Output TXD Text Dictionary File")
 TIMEOUT = 60.0
 
 
@@ -123,14 +125,14 @@ class Desktop:
 
     # -- the program ---------------------------------------------------------
 
-    def start(self):
+    def start(self, *arguments):
         """Starts the program in the desktop's folder and waits for its window."""
         # Its output goes to files, which a pipe nobody reads cannot stop.
         self.stdout_path = os.path.join(self.folder, "program.out")
         self.stderr_path = os.path.join(self.folder, "program.err")
         with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
             self.process = subprocess.Popen(
-                [self.program], cwd=self.folder, env=self.env, stdout=out, stderr=err)
+                [self.program, *arguments], cwd=self.folder, env=self.env, stdout=out, stderr=err)
         self._processes.append(self.process)
         watch.watched = watch.Program(self.process, self.stdout_path, self.stderr_path)
         self.window_id = wait_for("the window on the X server", lambda: self._x_window(
@@ -170,7 +172,7 @@ class Desktop:
 
     def _find_main_window(self):
         for node in self._nodes():
-            if node.getRoleName() in ("frame", "filler") and node.name == WINDOW_CAPTION:
+            if node.getRoleName() == "dialog" and node.name == WINDOW_CAPTION:
                 return node
         return None
 
@@ -203,7 +205,8 @@ class Desktop:
     def message(self):
         """(caption, lines of text) of the message box on screen, or None."""
         for node in self._nodes():
-            if node.getRoleName() in ("alert", "dialog") and _showing(node):
+            if (node.getRoleName() in ("alert", "dialog") and node.name != WINDOW_CAPTION
+                    and _showing(node)):
                 labels = [n.name for n in _walk(node) if n.getRoleName() == "label" and n.name]
                 return node.name, "\n".join(labels).splitlines()
         return None
@@ -229,20 +232,40 @@ class Desktop:
                 return
         raise AssertionError(f"no button {text!r}")
 
+    def named(self, role):
+        """{name: node} of the main window's controls in that role."""
+        return {n.name: n for n in _walk(self._main_window()) if n.getRoleName() == role}
+
+    def labels_of(self, node):
+        """The names of the nodes that label this one."""
+        names = []
+        for relation in node.getRelationSet():
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+        return names
+
     def choose_file(self, chooser, path):
         """Presses a folder button (0 input, 1 output) and names the file in the chooser."""
-        buttons = [n for n in _walk(self._main_window())
-                   if n.getRoleName() == "push button" and not n.name]
+        title = CHOOSER_TITLES[chooser]
         self.focus_window()
-        self.click(sorted(buttons, key=lambda n: n.queryComponent().getExtents(
-            pyatspi.DESKTOP_COORDS).y)[chooser])
-        titles = ("Choose an Input TXD/TXA Clarion Text File",
-                  "Choose an Output TXD Text Dictionary File")
-        dialog = wait_for("the file chooser", lambda: self._x_window(titles[chooser]))
+        # A folder button is named by the title of the chooser it opens.
+        self.click(self.named("push button")[title])
+        dialog = wait_for("the file chooser", lambda: self._x_window(title))
         self.focus_window(dialog)
         self.type(path)
         self.key("Return")
-        wait_for("the chooser to close", lambda: self._x_window(titles[chooser]) is None)
+        wait_for("the chooser to close", lambda: self._x_window(title) is None)
+
+    def switch_to_another_window_and_back(self):
+        """Gives the keyboard to another program's window, then back to the main window."""
+        other = subprocess.Popen(["xmessage", "-name", "other", "another window"], env=self.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._processes.append(other)
+        other_id = wait_for("the other window", lambda: self._x_window("other"))
+        self.focus_window(other_id)
+        wait_for("the main window to lose the keyboard", lambda: self.focused_entry() is None)
+        self.focus_window()
+        wait_for("the focus back in the entry", lambda: self.focused_entry() is not None)
 
     def click_close_box(self):
         """Clicks the close box that the window manager draws at the right of the title bar."""

@@ -4,7 +4,7 @@ import os
 import subprocess
 import unittest
 
-from desktop import Desktop, wait_for
+from desktop import CHOOSER_TITLES, Desktop, wait_for
 from e2e_files import SLICE, numbered_lines, read, write
 
 PROGRAM = os.environ["IDENTSTRIP"]
@@ -22,8 +22,8 @@ class WindowTest(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.folder, name)
 
-    def start(self):
-        return self.desktop.start()
+    def start(self, *arguments):
+        return self.desktop.start(*arguments)
 
 
 class ConversionTest(WindowTest):
@@ -87,6 +87,52 @@ class ConversionTest(WindowTest):
                          lambda: desktop.focused_entry() == 0)
                 self.assertFalse(os.path.exists(self.path("SalesNI.txd")))
                 self.assertEqual(read(sales), read(os.path.join(DATA, "customers.txd")))
+        desktop.key("Escape")
+        self.assertEqual(desktop.wait_exit(), 0)
+
+
+class DesktopUserTest(WindowTest):
+    def test_typing_before_and_after_a_window_switch_converts_the_typed_file(self):
+        os.mkdir(self.path("x"))
+        write(self.path("x/Big.txd"), read(os.path.join(DATA, "customers.txd")))
+        desktop = self.start()
+        desktop.type(self.path("x/Bi"))
+        desktop.switch_to_another_window_and_back()
+        desktop.type("g.txd")
+        wait_for("the whole name", lambda: desktop.entry_texts()[0] == self.path("x/Big.txd"))
+        desktop.click_entry(1)
+        desktop.type(self.path("x/BigNI.txd"))
+        desktop.key("Return")
+        wait_for("the idle look", lambda: desktop.entry_texts() == ["", ""])
+        self.assertIsNone(desktop.message())
+        self.assertEqual(read(self.path("x/BigNI.txd")),
+                         read(os.path.join(DATA, "customers_expected.txd")))
+        desktop.key("Escape")
+        self.assertEqual(desktop.wait_exit(), 0)
+
+    def test_a_screen_reader_tells_the_controls_apart(self):
+        desktop = self.start()
+        # Found as the main window only by the dialog role and the caption.
+        self.assertIsNotNone(desktop._find_main_window())
+        entries = desktop.named("text")
+        self.assertEqual(sorted(entries), ['"New" filename', '"Old" filename:'])
+        for name, entry in entries.items():
+            self.assertEqual(desktop.labels_of(entry), [name])
+        self.assertEqual(sorted(desktop.named("push button")), sorted([
+            "Cancel/Exit", "Convert File", *CHOOSER_TITLES]))
+        self.assertEqual(list(desktop.named("progress bar")), ["Converting:"])
+        desktop.key("Escape")
+        self.assertEqual(desktop.wait_exit(), 0)
+
+    def test_opened_with_a_file_it_shows_both_names_and_enter_converts(self):
+        write(self.path("Sales.txd"), read(os.path.join(DATA, "customers.txd")))
+        desktop = self.start("Sales.txd")
+        self.assertEqual(desktop.entry_texts(), [self.path("Sales.txd"), self.path("SalesNI.txd")])
+        desktop.focus_window()
+        desktop.key("Return")
+        wait_for("the idle look", lambda: desktop.entry_texts() == ["", ""])
+        self.assertEqual(read(self.path("SalesNI.txd")),
+                         read(os.path.join(DATA, "customers_expected.txd")))
         desktop.key("Escape")
         self.assertEqual(desktop.wait_exit(), 0)
 
@@ -168,6 +214,31 @@ class ClosingWithWindowManagerTest(ClosingTest):
     test_cancel_exit_in_the_middle_of_a_large_conversion = None
     test_enter_on_cancel_exit_reached_with_tab_in_the_middle_of_a_large_conversion = None
     test_space_on_cancel_exit_reached_with_tab_in_the_middle_of_a_large_conversion = None
+
+
+class CommandLineTest(unittest.TestCase):
+    def run_program(self, *arguments):
+        # Answered before any window is opened: no display is needed.
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        return subprocess.run([PROGRAM, *arguments], env=env, capture_output=True, text=True,
+                              timeout=30)
+
+    def test_help_and_version_answer_on_standard_output(self):
+        for option, first_line in (("--help", "Usage: identstrip [FILE]"),
+                                   ("--version", "identstrip 1.3.0.0")):
+            with self.subTest(option):
+                result = self.run_program(option)
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(result.stderr, "")
+                self.assertEqual(result.stdout.splitlines()[0], first_line)
+
+    def test_anything_but_one_file_is_a_usage_error(self):
+        for arguments in (["a.txd", "b.txd"], ["--bogus"], ["-x.txd"], ["--"], ["--help", "a"]):
+            with self.subTest(arguments):
+                result = self.run_program(*arguments)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, "")
+                self.assertIn("identstrip --help", result.stderr)
 
 
 class NoDisplayTest(unittest.TestCase):

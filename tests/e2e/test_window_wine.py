@@ -36,6 +36,37 @@ class WineWindowTest(unittest.TestCase):
         desktop.key("Escape")
         self.assertEqual(desktop.wait_exit(), 0)
 
+    def test_typing_before_and_after_a_window_switch_converts_the_typed_file(self):
+        os.mkdir(self.path("x"))
+        write(self.path("x/Big.txd"), read(os.path.join(DATA, "customers.txd")))
+        desktop = self.desktop.start()
+        desktop.type(windows_path(self.path("x/Bi")))
+        desktop.switch_to_another_window_and_back()
+        desktop.type("g.txd")
+        wait_for("the whole name", lambda: desktop.entry_texts()[0] == windows_path(
+            self.path("x/Big.txd")))
+        desktop.key("Tab", "Tab")
+        desktop.type(windows_path(self.path("x/BigNI.txd")))
+        desktop.key("Return")
+        wait_for("the idle look", lambda: desktop.entry_texts() == ["", ""])
+        self.assertEqual(read(self.path("x/BigNI.txd")),
+                         read(os.path.join(DATA, "customers_expected.txd")))
+        desktop.key("Escape")
+        self.assertEqual(desktop.wait_exit(), 0)
+
+    def test_opened_with_a_file_it_shows_both_names_and_enter_converts(self):
+        write(self.path("Sales.txd"), read(os.path.join(DATA, "customers.txd")))
+        # A second name, as Explorer may pass, is ignored.
+        desktop = self.desktop.start("Sales.txd", "Other.txd")
+        self.assertEqual(desktop.entry_texts(), [windows_path(self.path("Sales.txd")),
+                                                 windows_path(self.path("SalesNI.txd"))])
+        desktop.key("Return")
+        wait_for("the idle look", lambda: desktop.entry_texts() == ["", ""])
+        self.assertEqual(read(self.path("SalesNI.txd")),
+                         read(os.path.join(DATA, "customers_expected.txd")))
+        desktop.key("Escape")
+        self.assertEqual(desktop.wait_exit(), 0)
+
     def test_a_missing_input_shows_file_not_found_and_keeps_both_names(self):
         desktop = self.desktop.start()
         names = [windows_path(self.path("Missing.txd")), windows_path(self.path("MissingNI.txd"))]

@@ -96,14 +96,14 @@ class WineDesktop:
 
     # -- the program ---------------------------------------------------------
 
-    def start(self):
+    def start(self, *arguments):
         """Starts the program in the desktop's folder and waits for its window."""
         # Wine's own background processes inherit the standard streams: keep
         # them off pipes that the test would wait on.
         log_path = os.path.join(self.folder, "wine.log")
         self._log = open(log_path, "wb")
         self.process = subprocess.Popen(
-            [self.wine_run, "--prefix=" + self.prefix, self.program], cwd=self.folder,
+            [self.wine_run, "--prefix=" + self.prefix, self.program, *arguments], cwd=self.folder,
             env=self.env, stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log)
         watch.watched = watch.Program(self.process, log_path)
         wait_for("the window with the focus in the input entry",
@@ -200,6 +200,28 @@ class WineDesktop:
         """Clicks the close box that Wine draws at the right of the title bar."""
         shown = self._main()
         self.click_at(shown.left + shown.width - 12, shown.top + 12)
+
+    def switch_to_another_window_and_back(self):
+        """Gives the keyboard to another program's window, then back to the main window."""
+        other = subprocess.Popen(["xmessage", "-name", "other", "another window"], env=self.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            other_id = wait_for("the other window", lambda: self._x_window("other"))
+            self._xdotool("windowfocus", "--sync", other_id)
+            wait_for("the main window to become inactive", lambda: not self._main().active)
+            # Back as a user comes back: a click on the title bar, which leaves
+            # the caret where it was.
+            shown = self._main()
+            self.click_at(shown.left + shown.width // 2, shown.top + 10)
+            wait_for("the main window to become active", lambda: self._main().active)
+        finally:
+            other.kill()
+            other.wait()
+
+    def _x_window(self, name):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"],
+                               env=self.env, capture_output=True, text=True).stdout.split()
+        return found[0] if found else None
 
     def fill_in(self, input_name, output_name):
         """Types both names, the input into the focused input entry, Tab twice to the output."""

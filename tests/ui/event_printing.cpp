@@ -21,6 +21,8 @@ const char* KindName(EventKind kind) {
       return "Accepted";
     case EventKind::Private:
       return "Private";
+    case EventKind::Dropped:
+      return "Dropped";
   }
   return "?";
 }
@@ -34,6 +36,7 @@ void PrintTo(EventKind kind, std::ostream* out) {
 void PrintTo(const Event& event, std::ostream* out) {
   *out << KindName(event.kind) << "(control " << event.control;
   if (event.kind == EventKind::Private) *out << ", number " << event.private_number;
+  if (event.kind == EventKind::Dropped) *out << ", path \"" << event.path << '"';
   *out << ")";
 }
 

@@ -1,11 +1,14 @@
 // The window's notifications: opening, sizing, activation, the coalescing
 // timer and private events.
 #include <QAbstractButton>
+#include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 
 #include "qt_window_fixture.h"
 #include "tests/ui/modal_driver.h"
@@ -151,6 +154,22 @@ TEST_F(EventsTest, PrivateEventsArriveInOrderWithTheirNumbers) {
   EXPECT_EQ(first.private_number, 1023);
   EXPECT_EQ(first.control, 0);
   EXPECT_EQ(second.private_number, 5);
+}
+
+// The behaviour suite drops local paths; what only Qt's drags can carry is
+// refused here: a file elsewhere on the network, and text on the window.
+TEST_F(EventsTest, ADragOfAnythingButALocalFileIsRefusedWithTheNoDropCursor) {
+  OpenActive();
+  QMimeData remote;
+  remote.setUrls({QUrl("https://example.com/Sales.txd")});
+  QMimeData text;
+  text.setText("/tmp/Sales.txd");
+  for (QMimeData* data : {&remote, &text}) {
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(qt_->TopLevel(), &enter);
+    EXPECT_FALSE(enter.isAccepted()) << data->formats().join(",").toStdString();
+  }
+  EXPECT_THAT(Events(), IsEmpty());
 }
 
 }  // namespace

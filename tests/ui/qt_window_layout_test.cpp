@@ -55,7 +55,8 @@ TEST_F(LayoutTest, OpensWithProgressHiddenAndEverythingElseVisibleAndEnabled) {
   EXPECT_EQ(Focused(), OLDFILENAME);
 }
 
-TEST_F(LayoutTest, ShowsTheTextsExactlyAndNoTooltips) {
+// The folder buttons' tooltips are the behaviour suite's.
+TEST_F(LayoutTest, ShowsTheTextsExactlyAndNoOtherTooltips) {
   EXPECT_EQ(qt_->TopLevel()->windowTitle(), "Strip IDENTs from TXD/TXA");
   EXPECT_EQ(qobject_cast<QLabel*>(Widget(PROMPT1))->text(), "\"Old\" filename:");
   EXPECT_EQ(qobject_cast<QLabel*>(Widget(STRING2))->text(), "\"New\" filename");
@@ -63,6 +64,7 @@ TEST_F(LayoutTest, ShowsTheTextsExactlyAndNoTooltips) {
   EXPECT_EQ(Button(BUTTON_START)->text(), "Convert File");
   EXPECT_EQ(Button(BUTTON_CANCEL)->text(), "Cancel/Exit");
   for (int control = PROMPT1; control <= BUTTON_CANCEL; ++control) {
+    if (control == LOOKUPFILE || control == LOOKUPFILE_2) continue;
     EXPECT_TRUE(Widget(control)->toolTip().isEmpty()) << control;
   }
 }

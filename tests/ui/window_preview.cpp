@@ -41,6 +41,8 @@ const char* KindName(EventKind kind) {
       return "accepted";
     case EventKind::Private:
       return "private";
+    case EventKind::Dropped:
+      return "dropped";
   }
   return "?";
 }

@@ -20,6 +20,7 @@ class WindowStub : public Window {
   void SetEnabled(int, bool) override {}
   void SetVisible(int, bool) override {}
   void SetTimerPeriod(int) override {}
+  void SetDropsAccepted(bool) override {}
   void Post(int) override {}
   Event NextEvent() override { return {EventKind::CloseRequest}; }
   std::optional<std::string> RunOpenFileDialog(const OpenFileRequest&) override {

@@ -58,6 +58,9 @@ class FakeWindow final : public Window {
     screen_.Log("timer " + std::to_string(hundredths));
     screen_.timer_period = hundredths;
   }
+  void SetDropsAccepted(bool accepted) override {
+    screen_.Log(accepted ? "accept drops" : "refuse drops");
+  }
   void Post(int private_number) override {
     screen_.Log("post " + std::to_string(private_number));
     screen_.Post(private_number);
@@ -104,6 +107,9 @@ std::string Describe(const Event& event) {
       return "> accepted " + ControlName(event.control);
     case EventKind::Private:
       return "> private " + std::to_string(event.private_number);
+    case EventKind::Dropped:
+      return "> dropped on " + (event.control == 0 ? "the window" : ControlName(event.control)) +
+             " \"" + event.path + "\"";
   }
   return "> ?";
 }
@@ -131,6 +137,9 @@ Event Accepted(int control) {
 }
 Event Posted(int number) {
   return {EventKind::Private, 0, number};
+}
+Event Dropped(int control, std::string path) {
+  return {EventKind::Dropped, control, 0, std::move(path)};
 }
 
 FakeScreen::FakeScreen() {

@@ -111,6 +111,8 @@ Event CloseRequest();
 Event Pressed(int control);
 Event Accepted(int control);
 Event Posted(int number);
+// A file dropped on an entry, or on the window (control 0).
+Event Dropped(int control, std::string path);
 
 class FakeToolkit final : public Toolkit {
  public:

@@ -18,10 +18,10 @@ std::string NumberedLines(int first, int count) {
   return text;
 }
 
-const Lines RUNNING_LOOK_AFTER_THE_FOCUS = {"disable ?PROMPT1",    "disable ?OLDFILENAME",
-                                            "disable ?LOOKUPFILE", "disable ?BUTTON:START",
-                                            "show ?STRING1",       "show ?PROGRESS:THERMOMETER",
-                                            "redisplay all",       "timer 1"};
+const Lines RUNNING_LOOK_AFTER_THE_FOCUS = {
+    "disable ?PROMPT1",           "disable ?OLDFILENAME", "disable ?LOOKUPFILE",
+    "disable ?BUTTON:START",      "refuse drops",         "show ?STRING1",
+    "show ?PROGRESS:THERMOMETER", "redisplay all",        "timer 1"};
 
 Lines Joined(std::initializer_list<Lines> parts) {
   Lines all;
@@ -32,15 +32,11 @@ Lines Joined(std::initializer_list<Lines> parts) {
 // Started with the focus in the input entry, which the running look disables.
 const Lines RUNNING_LOOK = Joined({{"focus ?NEWFILENAME"}, RUNNING_LOOK_AFTER_THE_FOCUS});
 
-const Lines IDLE_LOOK = {"hide ?STRING1",
-                         "hide ?PROGRESS:THERMOMETER",
-                         "enable ?PROMPT1",
-                         "enable ?OLDFILENAME",
-                         "enable ?LOOKUPFILE",
-                         "enable ?BUTTON:START",
-                         "redisplay ?NEWFILENAME \"\"",
-                         "redisplay ?OLDFILENAME \"\"",
-                         "focus ?OLDFILENAME"};
+const Lines IDLE_LOOK = {
+    "hide ?STRING1",       "hide ?PROGRESS:THERMOMETER",  "enable ?PROMPT1",
+    "enable ?OLDFILENAME", "enable ?LOOKUPFILE",          "enable ?BUTTON:START",
+    "accept drops",        "redisplay ?NEWFILENAME \"\"", "redisplay ?OLDFILENAME \"\"",
+    "focus ?OLDFILENAME"};
 
 TEST_F(MainWindowTest, OneConversionFromChoosingTheInputToTheIdleLook) {
   TempDir dir;

@@ -36,12 +36,15 @@ class MainWindowTest : public ::testing::Test {
   }
   Action Check(std::function<void()> check) { return Action{std::move(check)}; }
 
-  bool Run(FileSystem& file_system = SystemFileSystem()) {
+  bool Run(FileSystem& file_system = SystemFileSystem(), std::string_view opened_file = {}) {
     FakeToolkit toolkit(screen);
-    return RunMainWindow(toolkit, file_system, [&](Window& window) {
-      EXPECT_EQ(&window, toolkit.window) << "the dialogs must belong to the main window";
-      return std::make_unique<ScriptedDialogs>(screen);
-    });
+    return RunMainWindow(
+        toolkit, file_system,
+        [&](Window& window) {
+          EXPECT_EQ(&window, toolkit.window) << "the dialogs must belong to the main window";
+          return std::make_unique<ScriptedDialogs>(screen);
+        },
+        opened_file);
   }
 
   static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }

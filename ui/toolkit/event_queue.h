@@ -1,6 +1,8 @@
 #pragma once
 
 #include <deque>
+#include <string>
+#include <utility>
 
 #include "ui/toolkit/toolkit.h"
 
@@ -25,6 +27,10 @@ class EventQueue {
     }
   }
 
+  void PushDropped(int control, std::string path) {
+    events_.push_back({EventKind::Dropped, control, 0, std::move(path)});
+  }
+
   void PushTimer() {
     if (timer_waiting_) return;
     timer_waiting_ = true;
@@ -41,7 +47,7 @@ class EventQueue {
   bool Empty() const { return events_.empty(); }
 
   Event Pop() {
-    const Event event = events_.front();
+    Event event = std::move(events_.front());
     events_.pop_front();
     if (event.kind == EventKind::Timer) timer_waiting_ = false;
     return event;

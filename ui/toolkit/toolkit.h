@@ -33,6 +33,7 @@ enum class ButtonRole : std::uint8_t {
 
 struct Color {
   std::uint8_t red, green, blue;
+  bool operator==(const Color&) const = default;
 };
 
 // Width or height of a label that takes its size from its text.
@@ -52,6 +53,11 @@ struct ControlDefinition {
   ButtonRole role = ButtonRole::Normal;
   std::optional<Color> text_color = std::nullopt;
   std::size_t capacity = 0;  // entries: the longest text they edit, in bytes; 0: no limit
+  // The label that names this control for screen readers (entries, bars).
+  int label = 0;
+  // What a control without a text of its own does, as a screen reader names
+  // it and as its tooltip says it (picture buttons).
+  std::string_view description = {};
 };
 
 struct FontDefinition {
@@ -66,6 +72,9 @@ struct WindowDefinition {
   FontDefinition font;
   int timer_period;  // hundredths of a second; the timer runs from creation
   std::span<const ControlDefinition> controls;
+  // A single local file dropped on the window or an entry comes as a Dropped
+  // event, until SetDropsAccepted(false).
+  bool accepts_dropped_files = false;
 };
 
 // A text variable (an entry edits at most its definition's capacity) or a
@@ -81,12 +90,14 @@ enum class EventKind : std::uint8_t {
   Pressed,       // a button was clicked or activated from the keyboard
   Accepted,      // an entry was completed after its text had changed
   Private,       // an event the window posted to itself
+  Dropped,       // one local file was dropped on the window (control 0) or an entry
 };
 
 struct Event {
   EventKind kind;
   int control = 0;         // the control the event concerns; 0 for window events
   int private_number = 0;  // for EventKind::Private
+  std::string path = {};   // for EventKind::Dropped: the file's full path
 };
 
 struct FileTypeEntry {
@@ -123,6 +134,9 @@ class Window {
 
   // In hundredths of a second, counted from this call; 0 stops the timer.
   virtual void SetTimerPeriod(int hundredths) = 0;
+  // Whether a dropped file is taken (for a window whose definition accepts
+  // dropped files); a refused drop shows the no-drop cursor.
+  virtual void SetDropsAccepted(bool accepted) = 0;
   virtual void Post(int private_number) = 0;
 
   // Waits for the next event and returns it. Text typed into an entry has

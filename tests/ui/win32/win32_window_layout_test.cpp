@@ -67,7 +67,8 @@ TEST_F(LayoutTest, TheControlsAtOpening) {
   }
   EXPECT_EQ(TextOf(PROMPT1), "\"Old\" filename:");
   EXPECT_EQ(TextOf(STRING2), "\"New\" filename");
-  EXPECT_EQ(TextOf(LOOKUPFILE), "");
+  // The folder buttons carry their names as texts that they do not show.
+  EXPECT_EQ(TextOf(LOOKUPFILE), INPUT_CHOOSER_TITLE);
   EXPECT_EQ(TextOf(BUTTON_START), "Convert File");
   for (int label : {PROMPT1, STRING2, STRING1}) {
     EXPECT_TRUE(GetWindowLongPtrA(Control(label), GWL_STYLE) & SS_NOPREFIX) << label;

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -12,11 +14,14 @@
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 
+#include "ui/toolkit/qt/accessible_dialog.h"
+#include "ui/toolkit/qt/dropped_file.h"
 #include "ui/toolkit/qt/flat_picture_button.h"
 #include "ui/toolkit/qt/path_length_validator.h"
 #include "ui/toolkit/qt/qt_dialogs.h"
 #include "ui/toolkit/qt/qt_pictures.h"
 #include "ui/toolkit/qt/segmented_progress_style.h"
+#include "ui/toolkit/text_contrast.h"
 
 namespace identstrip::ui::qt {
 namespace {
@@ -52,13 +57,25 @@ bool IsButton(ControlKind kind) {
   return kind == ControlKind::Button || kind == ControlKind::PictureButton;
 }
 
+Color ColorOf(const QColor& color) {
+  return {static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
+          static_cast<std::uint8_t>(color.blue())};
+}
+
+bool IsDragEvent(QEvent::Type type) {
+  return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
+}
+
 }  // namespace
 
 QtWindow::QtWindow(const WindowDefinition& definition, std::span<const BoundVariable> variables)
     : window_(std::make_unique<QWidget>(nullptr, FIXED_DIALOG_FRAME)),
-      variables_(variables.begin(), variables.end()) {
+      variables_(variables.begin(), variables.end()),
+      accepts_dropped_files_(definition.accepts_dropped_files) {
   window_->setAttribute(Qt::WA_QuitOnClose, false);
   window_->setWindowTitle(FromUtf8(definition.caption));
+  ShowAsDialogToScreenReaders(window_.get());
+  window_->setAcceptDrops(accepts_dropped_files_);
   window_->setWindowIcon(ApplicationIcon());
   window_->setFont(WindowFont(definition.font));
   window_->installEventFilter(this);
@@ -70,6 +87,8 @@ QtWindow::QtWindow(const WindowDefinition& definition, std::span<const BoundVari
 
   controls_.reserve(definition.controls.size());
   for (const ControlDefinition& control : definition.controls) CreateControl(control);
+  NameControls();
+  ApplyTextColors();
   RedisplayAll();
 
   timer_.setTimerType(Qt::PreciseTimer);
@@ -148,14 +167,6 @@ QWidget* QtWindow::CreateWidget(const ControlDefinition& definition) {
       button->setFocusPolicy(Qt::StrongFocus);
       button->setAutoDefault(false);
       button->setDefault(definition.role == ButtonRole::Default);
-      if (definition.text_color) {
-        const QColor color(definition.text_color->red, definition.text_color->green,
-                           definition.text_color->blue);
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::Active, QPalette::ButtonText, color);
-        palette.setColor(QPalette::Inactive, QPalette::ButtonText, color);
-        button->setPalette(palette);
-      }
       return button;
     }
     case ControlKind::ProgressBar: {
@@ -167,6 +178,41 @@ QWidget* QtWindow::CreateWidget(const ControlDefinition& definition) {
     }
   }
   return new QWidget(parent);
+}
+
+// Screen readers name an entry or a bar by its label, and a picture button
+// by its description, which is also its tooltip.
+void QtWindow::NameControls() {
+  for (const Control& control : controls_) {
+    const ControlDefinition& definition = control.definition;
+    if (const Control* label = Find(definition.label)) {
+      if (auto* text = qobject_cast<QLabel*>(label->widget)) {
+        text->setBuddy(control.widget);
+        control.widget->setAccessibleName(text->text());
+      }
+    }
+    if (!definition.description.empty()) {
+      control.widget->setAccessibleName(FromUtf8(definition.description));
+      control.widget->setToolTip(FromUtf8(definition.description));
+    }
+  }
+}
+
+// A button's own text colour, where it reads well on the face that the
+// desktop's palette gives the button; the palette's button text elsewhere.
+void QtWindow::ApplyTextColors() {
+  for (const Control& control : controls_) {
+    if (!control.definition.text_color) continue;
+    const QPalette desktop = QApplication::palette(control.widget);
+    QPalette palette = control.widget->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+      const Color shown = ButtonTextColor(
+          control.definition.text_color, ColorOf(desktop.color(group, QPalette::Button)),
+          ColorOf(desktop.color(group, QPalette::ButtonText)), false);
+      palette.setColor(group, QPalette::ButtonText, QColor(shown.red, shown.green, shown.blue));
+    }
+    control.widget->setPalette(palette);
+  }
 }
 
 void QtWindow::Open() {
@@ -220,8 +266,15 @@ void QtWindow::Redisplay(int number) {
   if (control == nullptr || control->variable == nullptr) return;
   if (auto* entry = qobject_cast<QLineEdit*>(control->widget)) {
     if (auto* const* text = std::get_if<std::string*>(control->variable)) {
-      entry->setText(EntryText(**text, control->definition.capacity));
-      entry->setCursorPosition(0);
+      const QString shown = EntryText(**text, control->definition.capacity);
+      // An entry that already shows its variable keeps the caret and the
+      // selection of whoever is typing in it: every activation redisplays.
+      if (entry->text() == shown) {
+        entry->setModified(false);
+      } else {
+        entry->setText(shown);
+        entry->setCursorPosition(0);
+      }
     }
   } else if (auto* bar = qobject_cast<QProgressBar*>(control->widget)) {
     if (auto* const* percent = std::get_if<const std::uint8_t*>(control->variable)) {
@@ -257,6 +310,10 @@ void QtWindow::SetEnabled(int number, bool enabled) {
 
 void QtWindow::SetVisible(int number, bool visible) {
   if (Control* control = Find(number)) control->widget->setVisible(visible);
+}
+
+void QtWindow::SetDropsAccepted(bool accepted) {
+  drops_accepted_ = accepted;
 }
 
 void QtWindow::SetTimerPeriod(int hundredths) {
@@ -306,6 +363,9 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     return HandleKeyPress(FindByWidget(watched), *static_cast<QKeyEvent*>(event));
   }
+  if (IsDragEvent(event->type())) {
+    return HandleDrag(watched, *static_cast<QDropEvent*>(event));
+  }
   if (watched != window_.get()) {
     if (event->type() == QEvent::FocusIn) ShowDefaultLookOnFocus();
     // An entry's own context menu takes the keyboard without ending the edit.
@@ -339,10 +399,33 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Move:
       PlaceForKnownFrame();
       break;
+    case QEvent::ApplicationPaletteChange:
+      ApplyTextColors();
+      break;
     default:
       break;
   }
   return false;
+}
+
+// Files dragged over the window or an entry: one local file is taken while
+// drops are accepted, anything else carrying URLs is refused. Text without
+// URLs is left to the entry, as any text dragged into it.
+bool QtWindow::HandleDrag(QObject* watched, QDropEvent& drag) {
+  const QMimeData* data = drag.mimeData();
+  const bool on_window = watched == window_.get();
+  if (!on_window && (data == nullptr || !data->hasUrls())) return false;
+  const auto file = accepts_dropped_files_ && drops_accepted_ ? DroppedFile(data) : std::nullopt;
+  if (!file) {
+    drag.ignore();
+    return true;
+  }
+  drag.acceptProposedAction();
+  if (drag.type() == QEvent::Drop) {
+    const Control* control = FindByWidget(watched);
+    queue_.PushDropped(control != nullptr ? control->definition.number : 0, *file);
+  }
+  return true;
 }
 
 // The window's own keys. Returns true for a key it has used up.

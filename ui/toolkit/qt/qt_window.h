@@ -13,6 +13,7 @@
 #include "ui/toolkit/qt/segmented_progress_style.h"
 #include "ui/toolkit/toolkit.h"
 
+class QDropEvent;
 class QKeyEvent;
 class QWidget;
 
@@ -36,6 +37,7 @@ class QtWindow final : public QObject, public Window {
   void SetEnabled(int control, bool enabled) override;
   void SetVisible(int control, bool visible) override;
   void SetTimerPeriod(int hundredths) override;
+  void SetDropsAccepted(bool accepted) override;
   void Post(int private_number) override;
   Event NextEvent() override;
   std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
@@ -61,6 +63,8 @@ class QtWindow final : public QObject, public Window {
 
   void CreateControl(const ControlDefinition& definition);
   QWidget* CreateWidget(const ControlDefinition& definition);
+  void NameControls();
+  void ApplyTextColors();
   void PlaceCentred();
   void PlaceForKnownFrame();
 
@@ -70,6 +74,7 @@ class QtWindow final : public QObject, public Window {
   static bool CanTakeFocus(const Control& control);
 
   bool HandleKeyPress(const Control* control, const QKeyEvent& key);
+  bool HandleDrag(QObject* watched, QDropEvent& drag);
   void CommitEntry(const Control& control);
   void CommitModifiedEntries();
   void Press(int control);
@@ -89,6 +94,8 @@ class QtWindow final : public QObject, public Window {
   bool opened_ = false;
   bool closed_ = false;
   bool recentre_pending_ = false;
+  bool accepts_dropped_files_ = false;
+  bool drops_accepted_ = true;
   QMargins centred_with_frame_;
   QSize reported_size_;
   int beeps_ = 0;

@@ -25,10 +25,6 @@ inline bool IsOwnerDrawn(const ControlDefinition& definition) {
          (definition.kind == ControlKind::Button && definition.text_color.has_value());
 }
 
-inline COLORREF ColorOf(const std::optional<Color>& color) {
-  return color ? RGB(color->red, color->green, color->blue) : GetSysColor(COLOR_BTNTEXT);
-}
-
 inline SIZE ClientSize(HWND window) {
   RECT client{};
   GetClientRect(window, &client);

@@ -27,6 +27,14 @@ std::optional<std::size_t> PastedLength(HWND entry) {
   return length;
 }
 
+std::string EntryText(HWND entry) {
+  const int length = GetWindowTextLengthA(entry);
+  std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+  const int copied = GetWindowTextA(entry, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+  return text;
+}
+
 bool InsertsCharacter(WPARAM character) {
   return character >= 0x20 && character != 0x7f;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 
 #include "ui/toolkit/win32/win32_api.h"
 
@@ -17,6 +18,9 @@ bool WouldPassCapacity(HWND entry, std::size_t capacity, std::size_t inserted);
 // clipboard's text up to its first line break. Nothing when the clipboard
 // holds no text or cannot be opened.
 std::optional<std::size_t> PastedLength(HWND entry);
+
+// The text the entry shows now.
+std::string EntryText(HWND entry);
 
 // A character message that inserts a character (not a control key).
 bool InsertsCharacter(WPARAM character);

@@ -135,7 +135,8 @@ void PaintTextButton(HDC dc, RECT rect, const char* text, HFONT font, COLORREF c
   if (look.focused && look.show_focus) DrawFocusRect(dc, &focus);
 }
 
-void PaintPictureButton(HDC dc, RECT rect, const ButtonLook& look, const ButtonTheme& theme) {
+void PaintPictureButton(HDC dc, RECT rect, const ButtonLook& look, const ButtonTheme& theme,
+                        bool high_contrast) {
   FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
   // Flat as on a toolbar: an edge only under the mouse or while pressed.
   const ButtonState state = ToolbarButtonState(look);
@@ -158,7 +159,7 @@ void PaintPictureButton(HDC dc, RECT rect, const ButtonLook& look, const ButtonT
   // A classic pressed button moves its picture; the style shows the press itself.
   const int shift = look.pushed && !themed ? 1 : 0;
   PaintOpenFolder(dc, rect.left + (width - side) / 2 + shift,
-                  rect.top + (height - side) / 2 + shift, side, look.disabled);
+                  rect.top + (height - side) / 2 + shift, side, look.disabled, high_contrast);
   if (look.focused && look.show_focus) {
     RECT focus = rect;
     InflateRect(&focus, -1, -1);
@@ -166,17 +167,25 @@ void PaintPictureButton(HDC dc, RECT rect, const ButtonLook& look, const ButtonT
   }
 }
 
-void PaintOpenFolder(HDC dc, int x, int y, int side, bool disabled) {
+void PaintOpenFolder(HDC dc, int x, int y, int side, bool disabled, bool high_contrast) {
   const int saved = SaveDC(dc);
   SetMapMode(dc, MM_ANISOTROPIC);
   SetWindowExtEx(dc, PICTURE_UNITS, PICTURE_UNITS, nullptr);
   SetViewportExtEx(dc, side, side, nullptr);
   SetViewportOrgEx(dc, x, y, nullptr);
-  const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
-  Shape(dc, BACK, disabled ? face : FOLDER_BACK, disabled ? grey : FOLDER_EDGE);
-  Shape(dc, FRONT, disabled ? face : FOLDER_FRONT, disabled ? grey : FOLDER_EDGE);
-  Arrow(dc, disabled ? grey : ARROW);
+  // Disabled, or under a high-contrast scheme, the picture is an outline in
+  // the system's colours on the button's face.
+  if (disabled || high_contrast) {
+    const COLORREF line = GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+    Shape(dc, BACK, face, line);
+    Shape(dc, FRONT, face, line);
+    Arrow(dc, line);
+  } else {
+    Shape(dc, BACK, FOLDER_BACK, FOLDER_EDGE);
+    Shape(dc, FRONT, FOLDER_FRONT, FOLDER_EDGE);
+    Arrow(dc, ARROW);
+  }
   RestoreDC(dc, saved);
 }
 

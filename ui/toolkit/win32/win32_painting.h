@@ -22,10 +22,12 @@ void PaintTextButton(HDC dc, RECT rect, const char* text, HFONT font, COLORREF c
 
 // A flat toolbar-style button that shows the open-folder picture, drawn to
 // the button's size.
-void PaintPictureButton(HDC dc, RECT rect, const ButtonLook& look, const ButtonTheme& theme);
+void PaintPictureButton(HDC dc, RECT rect, const ButtonLook& look, const ButtonTheme& theme,
+                        bool high_contrast);
 
 // The open-folder picture (a yellow folder with a curved arrow above it),
-// `side` pixels square with its top-left corner at x, y.
-void PaintOpenFolder(HDC dc, int x, int y, int side, bool disabled);
+// `side` pixels square with its top-left corner at x, y; in the system's
+// colours under a high-contrast scheme.
+void PaintOpenFolder(HDC dc, int x, int y, int side, bool disabled, bool high_contrast);
 
 }  // namespace identstrip::ui::win32

@@ -11,7 +11,9 @@ namespace {
 class Win32Toolkit final : public Toolkit {
  public:
   Win32Toolkit() {
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    // The bar classes bring the tooltip control.
+    INITCOMMONCONTROLSEX controls{sizeof(controls),
+                                  ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
   }
 

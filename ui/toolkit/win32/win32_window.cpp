@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "ui/toolkit/text_contrast.h"
 #include "ui/toolkit/win32/resource_ids.h"
 #include "ui/toolkit/win32/win32_controls.h"
 #include "ui/toolkit/win32/win32_dialogs.h"
 #include "ui/toolkit/win32/win32_dpi.h"
+#include "ui/toolkit/win32/win32_dropped_files.h"
+#include "ui/toolkit/win32/win32_entry.h"
 
 namespace identstrip::ui::win32 {
 namespace {
@@ -108,6 +111,26 @@ DWORD StyleOf(const ControlDefinition& definition) {
   return style;
 }
 
+Color ColorOf(COLORREF color) {
+  return {GetRValue(color), GetGValue(color), GetBValue(color)};
+}
+
+bool HighContrastOn() {
+  HIGHCONTRASTA scheme{};
+  scheme.cbSize = sizeof(scheme);
+  return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof(scheme), &scheme, 0) != 0 &&
+         (scheme.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+// What a control shows as its window text: a button without a text of its
+// own carries its description, which screen readers read as its name and
+// nobody sees, since the window draws the button itself.
+std::string WindowTextOf(const ControlDefinition& definition) {
+  if (definition.text.empty() && IsOwnerDrawn(definition))
+    return std::string(definition.description);
+  return std::string(definition.text);
+}
+
 }  // namespace
 
 std::unique_ptr<Win32Window> Win32Window::Create(const WindowDefinition& definition,
@@ -123,7 +146,8 @@ Win32Window::Win32Window(const WindowDefinition& definition,
       font_family_(definition.font.family),
       font_definition_{font_family_, definition.font.point_size, definition.font.weight},
       client_width_units_(definition.client_width),
-      client_height_units_(definition.client_height) {
+      client_height_units_(definition.client_height),
+      accepts_dropped_files_(definition.accepts_dropped_files) {
   controls_.reserve(definition.controls.size());
   for (const ControlDefinition& control : definition.controls) {
     const bool bound = control.bound_variable >= 0 &&
@@ -148,6 +172,9 @@ bool Win32Window::Build(const WindowDefinition& definition) {
     if (!CreateControl(control)) return false;
   }
   theme_.Open(window_);
+  high_contrast_ = HighContrastOn();
+  CreateTooltip();
+  if (accepts_dropped_files_) DragAcceptFiles(window_, TRUE);
   FitFrame(std::nullopt);
   RedisplayAll();
   SetTimerPeriod(definition.timer_period);
@@ -242,7 +269,7 @@ void Win32Window::HandleDpiChange(UINT dpi, const RECT& suggested) {
 
 bool Win32Window::CreateControl(Control& control) {
   const ControlDefinition& definition = control.definition;
-  const std::string text = Terminated(definition.text);
+  const std::string text = WindowTextOf(definition);
   const PixelRect place = PlaceOf(control);
   const DWORD ex_style = definition.kind == ControlKind::Entry ? WS_EX_CLIENTEDGE : 0;
   control.handle = CreateWindowExA(
@@ -267,6 +294,74 @@ bool Win32Window::CreateControl(Control& control) {
         control.handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProcedure)));
   }
   return true;
+}
+
+// One tooltip control serves every control with a description. The buttons
+// hand it their mouse messages themselves (HandleButtonMessage), since they
+// are subclassed already.
+void Win32Window::CreateTooltip() {
+  tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+  if (tooltip_ == nullptr) return;
+  for (Control& control : controls_) {
+    if (control.definition.description.empty() || control.handle == nullptr) continue;
+    std::string text(control.definition.description);
+    TOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(control.handle);
+    tool.lpszText = text.data();  // the tooltip keeps a copy
+    SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
+void Win32Window::SetDropsAccepted(bool accepted) {
+  if (window_ != nullptr && accepts_dropped_files_)
+    DragAcceptFiles(window_, accepted ? TRUE : FALSE);
+}
+
+// One file dropped on an entry goes to that entry, anywhere else to the
+// window. Explorer shows the drop cursor before the window can see what is
+// dragged; several files, a folder and the like are refused here.
+void Win32Window::HandleDroppedFiles(HDROP drop) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_EXSTYLE));
+  const auto file = !closed_ && (style & WS_EX_ACCEPTFILES) != 0 ? DroppedFile(drop) : std::nullopt;
+  POINT point{};
+  const bool in_client = DragQueryPoint(drop, &point) != FALSE;
+  DragFinish(drop);
+  if (!file) return;
+  int target = 0;
+  if (in_client) {
+    const Control* control = FindByHandle(
+        ChildWindowFromPointEx(window_, point, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT));
+    if (control != nullptr && control->definition.kind == ControlKind::Entry) {
+      target = control->definition.number;
+    }
+  }
+  queue_.PushDropped(target, *file);
+}
+
+// The system's colours or its high-contrast scheme changed: what the window
+// draws itself follows at once.
+void Win32Window::FollowSystemColors() {
+  high_contrast_ = HighContrastOn();
+  if (window_ != nullptr) InvalidateRect(window_, nullptr, TRUE);
+  for (const Control& control : controls_) {
+    if (control.handle != nullptr) InvalidateRect(control.handle, nullptr, TRUE);
+  }
+}
+
+COLORREF Win32Window::TextColor(int number) const {
+  const Control* control = Find(number);
+  const COLORREF standard = GetSysColor(COLOR_BTNTEXT);
+  if (control == nullptr) return standard;
+  const Color shown =
+      ButtonTextColor(control->definition.text_color, ColorOf(GetSysColor(COLOR_BTNFACE)),
+                      ColorOf(standard), high_contrast_);
+  return RGB(shown.red, shown.green, shown.blue);
 }
 
 void Win32Window::Open() {
@@ -300,9 +395,13 @@ void Win32Window::Redisplay(int number) {
       std::string shown = **text;
       const std::size_t capacity = control->definition.capacity;
       if (capacity > 0 && shown.size() > capacity) shown.resize(capacity);
-      SetWindowTextA(control->handle, shown.c_str());
+      // An entry that already shows its variable keeps the caret and the
+      // selection of whoever is typing in it: every activation redisplays.
+      if (EntryText(control->handle) != shown) {
+        SetWindowTextA(control->handle, shown.c_str());
+        SendMessageA(control->handle, EM_SETSEL, 0, 0);
+      }
       SendMessageA(control->handle, EM_SETMODIFY, FALSE, 0);
-      SendMessageA(control->handle, EM_SETSEL, 0, 0);
     }
   } else if (control->definition.kind == ControlKind::ProgressBar) {
     if (auto* const* percent = std::get_if<const std::uint8_t*>(control->variable)) {
@@ -461,11 +560,7 @@ void Win32Window::CommitEntry(const Control& control) {
   SendMessageA(control.handle, EM_SETMODIFY, FALSE, 0);
   if (control.variable != nullptr) {
     if (auto* const* text = std::get_if<std::string*>(control.variable)) {
-      const int length = GetWindowTextLengthA(control.handle);
-      std::string typed(static_cast<std::size_t>(length) + 1, '\0');
-      const int copied = GetWindowTextA(control.handle, typed.data(), length + 1);
-      typed.resize(static_cast<std::size_t>(std::max(copied, 0)));
-      **text = std::move(typed);
+      **text = EntryText(control.handle);
     }
   }
   queue_.Push(EventKind::Accepted, control.definition.number);

@@ -39,6 +39,7 @@ class Win32Window final : public Window {
   void SetEnabled(int control, bool enabled) override;
   void SetVisible(int control, bool visible) override;
   void SetTimerPeriod(int hundredths) override;
+  void SetDropsAccepted(bool accepted) override;
   void Post(int private_number) override;
   Event NextEvent() override;
   std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
@@ -51,6 +52,9 @@ class Win32Window final : public Window {
   BaseUnits MeasuredUnits() const { return base_; }
   UINT Dpi() const { return dpi_; }
   bool Themed() const { return theme_.Active(); }
+  HWND Tooltip() const { return tooltip_; }
+  // The colour a button's text is drawn in now.
+  COLORREF TextColor(int control) const;
   int BeepCount() const { return beeps_; }
   // Dispatches every message waiting now, as the loop would, without waiting.
   void DispatchWaitingMessages();
@@ -71,6 +75,9 @@ class Win32Window final : public Window {
   bool Build(const WindowDefinition& definition);
   bool CreateFrame(const WindowDefinition& definition);
   bool CreateControl(Control& control);
+  void CreateTooltip();
+  void HandleDroppedFiles(HDROP drop);
+  void FollowSystemColors();
   bool UseFontFor(UINT dpi);
   PixelRect PlaceOf(const Control& control) const;
   void LayOutControls();
@@ -113,6 +120,7 @@ class Win32Window final : public Window {
   int client_height_units_ = 0;
   std::vector<Control> controls_;  // never grows after creation: controls point into it
   HWND window_ = nullptr;
+  HWND tooltip_ = nullptr;  // one for every control with a description
   HFONT font_ = nullptr;
   UINT dpi_ = 0;
   ButtonTheme theme_;
@@ -124,6 +132,8 @@ class Win32Window final : public Window {
   bool opened_ = false;
   bool closed_ = false;
   bool minimized_ = false;
+  bool accepts_dropped_files_ = false;
+  bool high_contrast_ = false;
   int beeps_ = 0;
 };
 

@@ -60,6 +60,13 @@ LRESULT Win32Window::HandleWindowMessage(UINT message, WPARAM w, LPARAM l) {
       // Both halves carry the same DPI; the suggested rectangle comes along.
       HandleDpiChange(HIWORD(w), *reinterpret_cast<const RECT*>(l));
       return 0;
+    case WM_DROPFILES:
+      HandleDroppedFiles(reinterpret_cast<HDROP>(w));
+      return 0;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+      FollowSystemColors();
+      return DefWindowProcA(window_, message, w, l);
     case WM_THEMECHANGED:
       theme_.Open(window_);
       InvalidateRect(window_, nullptr, TRUE);
@@ -210,6 +217,10 @@ LRESULT Win32Window::HandleEntryMessage(Control& control, UINT message, WPARAM w
 }
 
 LRESULT Win32Window::HandleButtonMessage(Control& control, UINT message, WPARAM w, LPARAM l) {
+  if (tooltip_ != nullptr && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+    MSG relayed{control.handle, message, w, l, static_cast<DWORD>(GetMessageTime()), {}};
+    SendMessageA(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+  }
   switch (message) {
     case WM_GETDLGCODE: {
       // Enter presses the button that has the focus, whichever it is; the
@@ -277,11 +288,11 @@ void Win32Window::DrawButton(const DRAWITEMSTRUCT& item) {
   look.default_frame = control->definition.role == ButtonRole::Default && !other_button_focused;
   look.show_focus = (item.itemState & ODS_NOFOCUSRECT) == 0;
   if (control->definition.kind == ControlKind::PictureButton) {
-    PaintPictureButton(item.hDC, item.rcItem, look, theme_);
+    PaintPictureButton(item.hDC, item.rcItem, look, theme_, high_contrast_);
   } else {
     const std::string text(control->definition.text);
     PaintTextButton(item.hDC, item.rcItem, text.c_str(), font_,
-                    ColorOf(control->definition.text_color), look, theme_);
+                    TextColor(control->definition.number), look, theme_);
   }
 }
 

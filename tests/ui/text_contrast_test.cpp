@@ -1,0 +1,42 @@
+// The one rule that decides whether a button keeps its own text colour.
+#include "ui/toolkit/text_contrast.h"
+
+#include <gtest/gtest.h>
+
+namespace identstrip::ui {
+namespace {
+
+constexpr Color NAVY{0, 0, 128};
+constexpr Color BLACK{0, 0, 0};
+constexpr Color WHITE{255, 255, 255};
+
+TEST(ContrastRatio, RunsFromOneForEqualColoursToTwentyOneForBlackOnWhite) {
+  EXPECT_DOUBLE_EQ(ContrastRatio(NAVY, NAVY), 1.0);
+  EXPECT_NEAR(ContrastRatio(BLACK, WHITE), 21.0, 1e-9);
+  EXPECT_DOUBLE_EQ(ContrastRatio(WHITE, NAVY), ContrastRatio(NAVY, WHITE));
+  // A dark theme's face: navy reads poorly on it.
+  EXPECT_NEAR(ContrastRatio(NAVY, {49, 54, 59}), 1.31, 0.01);
+}
+
+TEST(ButtonTextColor, KeepsItsOwnColourOnlyWhereItReadsWellAndNoHighContrastIsOn) {
+  const struct {
+    const char* name;
+    Color face;
+    bool high_contrast;
+    Color expected;
+  } cases[] = {
+      {"the classic grey face", {212, 208, 200}, false, NAVY},
+      {"a dark face", {49, 54, 59}, false, WHITE},
+      {"a face just too dark: 4.46:1", {135, 135, 135}, false, WHITE},
+      {"a face just light enough: 4.52:1", {136, 136, 136}, false, NAVY},
+      {"high contrast on a white face", WHITE, true, WHITE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ButtonTextColor(NAVY, c.face, WHITE, c.high_contrast), c.expected);
+  }
+  EXPECT_EQ(ButtonTextColor(std::nullopt, WHITE, BLACK, false), BLACK) << "no colour of its own";
+}
+
+}  // namespace
+}  // namespace identstrip::ui
