@@ -79,6 +79,10 @@ std::string FailureReason(ResultCode code, FailureCause cause) {
       return "not enough memory";
     case FailureKind::CutShort:
       return "the file became shorter while it was read";
+    case FailureKind::ChangedWhileRead:
+      return "the file changed while it was read";
+    case FailureKind::MovedWhileWritten:
+      return "the file was moved or removed while it was written";
     case FailureKind::None:
       break;
   }
