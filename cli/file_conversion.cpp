@@ -206,14 +206,20 @@ class FileConversion {
     // this run's to remove.
     const bool still_named =
         names_.output_is_standard_output || files_.IdentityOf(output_.OpenedPath()) == identity;
+    ResultCode closed;
     {
       SignalsHeld held;
       guard_.reset();
-      output_.Close();
+      closed = output_.Close();
     }
     if (!still_named) {
       Report(errors_, names_.output_shown,
              "cannot write: the file was moved or removed while it was written");
+      return false;
+    }
+    // A system may report a failed write only when the file is closed.
+    if (closed != SUCCESS) {
+      ReportFailure(names_.output_shown, "write");
       return false;
     }
     // Standard output takes one conversion after another.
