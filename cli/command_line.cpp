@@ -58,19 +58,23 @@ std::string OptionProblem(int result, int letter, std::string_view element) {
     const std::string shown = Quoted(std::string(1, static_cast<char>(letter)));
     return result == ':' ? "option requires an argument -- " + shown : "invalid option -- " + shown;
   }
+  // C libraries differ in what they return for an argument to an option
+  // that takes none, so the element itself tells.
   const std::string_view typed = element.substr(0, element.find('='));
-  if (result == ':') return "option " + Quoted(typed) + " requires an argument";
-  if (letter != 0) {
-    for (const option* known = LONG_OPTIONS; known->name != nullptr; ++known) {
-      if (known->val == letter) {
-        return "option " + Quoted("--" + std::string(known->name)) + " doesn't allow an argument";
-      }
+  int matches = 0;
+  const option* match = nullptr;
+  for (const option* known = LONG_OPTIONS; known->name != nullptr; ++known) {
+    const std::string_view name = known->name;
+    if (typed.size() > 2 && name.starts_with(typed.substr(2))) {
+      match = known;
+      matches = name == typed.substr(2) ? 1 : matches + 1;
+      if (name == typed.substr(2)) break;
     }
   }
-  int matches = 0;
-  for (const option* known = LONG_OPTIONS; known->name != nullptr; ++known) {
-    if (typed.size() > 2 && std::string_view(known->name).starts_with(typed.substr(2))) ++matches;
+  if (matches == 1 && typed.size() < element.size() && match->has_arg == no_argument) {
+    return "option " + Quoted("--" + std::string(match->name)) + " doesn't allow an argument";
   }
+  if (matches == 1 && result == ':') return "option " + Quoted(typed) + " requires an argument";
   if (matches > 1) return "option " + Quoted(typed) + " is ambiguous";
   return "unrecognized option " + Quoted(element);
 }
