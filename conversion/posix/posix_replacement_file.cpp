@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "conversion/failure_cause.h"
+#include "conversion/forwarding_file.h"
 #include "conversion/posix/posix_file_system.h"
 
 namespace identstrip {
@@ -58,7 +59,7 @@ std::string ProcPathOf(int fd) {
 
 // The new file is written through an ordinary line file's file; this one
 // adds the name it is to take, the folder and the file held at the name.
-class ReplacementFile final : public File {
+class ReplacementFile final : public ForwardingFile {
  public:
   struct Place {
     int folder = -1;
@@ -73,30 +74,17 @@ class ReplacementFile final : public File {
   };
 
   ReplacementFile(int fd, std::string temporary_name, Place place)
-      : contents_(MakePosixFile(fd)),
+      : ForwardingFile(MakePosixFile(fd)),
         fd_(fd),
         temporary_name_(std::move(temporary_name)),
         place_(std::move(place)) {}
   ~ReplacementFile() override { Close(); }
 
-  ResultCode ReadAt(FileOffset offset, std::span<char> buffer, std::size_t& bytes_read) override {
-    return contents_->ReadAt(offset, buffer, bytes_read);
-  }
-  ResultCode WriteAt(FileOffset offset, std::span<const char> bytes,
-                     std::size_t& bytes_written) override {
-    return contents_->WriteAt(offset, bytes, bytes_written);
-  }
-  ResultCode Size(FileOffset& size) override { return contents_->Size(size); }
-  ResultCode Commit() override { return contents_->Commit(); }
-  std::optional<FileIdentity> Identity() override { return contents_->Identity(); }
-  std::optional<FileStamp> Stamp() override { return contents_->Stamp(); }
-  ResultCode Truncate() override { return contents_->Truncate(); }
-
   // A file never put in place goes; the file at the name stays as it was.
   ResultCode Close() override {
     if (fd_ < 0) return SUCCESS;
     if (!placed_) DropTemporary();
-    ResultCode code = contents_->Close();
+    ResultCode code = ForwardingFile::Close();
     fd_ = -1;
     for (int* fd : {&place_.held, &place_.folder}) {
       if (*fd >= 0 && ::close(std::exchange(*fd, -1)) != 0 && code == SUCCESS) {
@@ -217,7 +205,6 @@ class ReplacementFile final : public File {
     return SUCCESS;
   }
 
-  std::unique_ptr<File> contents_;
   int fd_;
   std::string temporary_name_;  // empty while the file has no name
   bool temporary_gone_ = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "conversion/failure_cause.h"
+#include "conversion/forwarding_file.h"
 #include "conversion/win32/win32_file_system.h"
 #include "conversion/win32/windows_api.h"
 
@@ -42,33 +43,20 @@ std::wstring RandomName() {
   return name + L".tmp";
 }
 
-class ReplacementFile final : public File {
+class ReplacementFile final : public ForwardingFile {
  public:
   ReplacementFile(HANDLE handle, HANDLE held, std::wstring target)
-      : contents_(MakeWin32File(handle)),
+      : ForwardingFile(MakeWin32File(handle)),
         handle_(handle),
         held_(held),
         target_(std::move(target)) {}
   ~ReplacementFile() override { Close(); }
 
-  ResultCode ReadAt(FileOffset offset, std::span<char> buffer, std::size_t& bytes_read) override {
-    return contents_->ReadAt(offset, buffer, bytes_read);
-  }
-  ResultCode WriteAt(FileOffset offset, std::span<const char> bytes,
-                     std::size_t& bytes_written) override {
-    return contents_->WriteAt(offset, bytes, bytes_written);
-  }
-  ResultCode Size(FileOffset& size) override { return contents_->Size(size); }
-  ResultCode Commit() override { return contents_->Commit(); }
-  std::optional<FileIdentity> Identity() override { return contents_->Identity(); }
-  std::optional<FileStamp> Stamp() override { return contents_->Stamp(); }
-  ResultCode Truncate() override { return contents_->Truncate(); }
-
   ResultCode Close() override {
     if (handle_ == INVALID_HANDLE_VALUE) return SUCCESS;
     if (!placed_) MarkForDeletion(handle_, true);
     handle_ = INVALID_HANDLE_VALUE;
-    const ResultCode code = contents_->Close();
+    const ResultCode code = ForwardingFile::Close();
     ReleaseHeld();
     return code;
   }
@@ -112,7 +100,6 @@ class ReplacementFile final : public File {
     if (held_ != INVALID_HANDLE_VALUE) CloseHandle(std::exchange(held_, INVALID_HANDLE_VALUE));
   }
 
-  std::unique_ptr<File> contents_;
   HANDLE handle_;
   HANDLE held_;
   std::wstring target_;

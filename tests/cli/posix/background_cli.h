@@ -73,42 +73,13 @@ class BackgroundCli {
   // Stops the program at a moment when it holds `path`; false when it ended
   // first or did not get there within ten seconds.
   bool StopWhileHolding(const std::filesystem::path& path) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (!IsHeld(path)) {
-        if (ReapIfEnded()) return false;
-        continue;
-      }
-      int status = 0;
-      if (::kill(pid_, SIGSTOP) != 0 || ::waitpid(pid_, &status, WUNTRACED) != pid_ ||
-          !WIFSTOPPED(status)) {
-        return false;
-      }
-      if (IsHeld(path)) return true;
-      ::kill(pid_, SIGCONT);
-    }
-    return false;
+    return StopWhen([&path] { return IsHeld(path); });
   }
 
   // Stops the program at a moment when it has written some of an output
-  // into its temporary file; false when it ended first or did not get there
-  // within ten seconds.
+  // into its temporary file; false as above.
   bool StopWhileWritingItsOutput() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (!WritesATemporaryFile()) {
-        if (ReapIfEnded()) return false;
-        continue;
-      }
-      int status = 0;
-      if (::kill(pid_, SIGSTOP) != 0 || ::waitpid(pid_, &status, WUNTRACED) != pid_ ||
-          !WIFSTOPPED(status)) {
-        return false;
-      }
-      if (WritesATemporaryFile()) return true;
-      ::kill(pid_, SIGCONT);
-    }
-    return false;
+    return StopWhen([this] { return WritesATemporaryFile(); });
   }
 
   void Continue() { ::kill(pid_, SIGCONT); }
@@ -130,6 +101,24 @@ class BackgroundCli {
   std::string Errors() const { return ReadBytes(errors_); }
 
  private:
+  bool StopWhen(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!condition()) {
+        if (ReapIfEnded()) return false;
+        continue;
+      }
+      int status = 0;
+      if (::kill(pid_, SIGSTOP) != 0 || ::waitpid(pid_, &status, WUNTRACED) != pid_ ||
+          !WIFSTOPPED(status)) {
+        return false;
+      }
+      if (condition()) return true;
+      ::kill(pid_, SIGCONT);
+    }
+    return false;
+  }
+
   // Whether one of the program's open files is a temporary of an output, one
   // without a name or with one of the temporaries' names, that is not empty.
   bool WritesATemporaryFile() const {
