@@ -2,12 +2,18 @@
 
 #include <getopt.h>
 
+#include <cstring>
+
+#include "cli/messages.h"
 #include "cli/program_info.h"
 
 namespace identstrip::cli {
 namespace {
 
-constexpr char SHORT_OPTIONS[] = "o:d:cqhV";
+// The leading ':' makes getopt tell a missing argument from an unknown
+// option; it says nothing itself (opterr is 0), since it would print the
+// option as typed, line breaks and all.
+constexpr char SHORT_OPTIONS[] = ":o:d:cqhV";
 
 const option LONG_OPTIONS[] = {
     {"output", required_argument, nullptr, 'o'},
@@ -27,6 +33,50 @@ ParsedCommandLine Only(Action action) {
   CommandLine command_line;
   command_line.action = action;
   return {std::move(command_line), {}, false};
+}
+
+// An option as typed, in single quotes as getopt quotes it, or as names
+// are shown when it holds a control character.
+std::string Quoted(std::string_view text) {
+  const std::string shown = ShownName(text);
+  return shown.size() == text.size() ? "'" + shown + "'" : shown;
+}
+
+bool IsOptionLetter(int letter) {
+  return letter != 0 && letter != ':' && std::strchr(SHORT_OPTIONS, letter) != nullptr;
+}
+
+// What is wrong with the option that getopt stopped at: `result` is what it
+// returned, `letter` its optopt and `element` the command line element before
+// optind, which holds the option when it is a long one: an unknown or
+// ambiguous long option leaves optopt 0, one given an argument it does not
+// take leaves its own letter with '?', which no unknown short one can.
+std::string OptionProblem(int result, int letter, std::string_view element) {
+  const bool long_option = letter == 0 || (result == '?' && IsOptionLetter(letter)) ||
+                           (result == ':' && element.starts_with("--"));
+  if (!long_option) {
+    const std::string shown = Quoted(std::string(1, static_cast<char>(letter)));
+    return result == ':' ? "option requires an argument -- " + shown : "invalid option -- " + shown;
+  }
+  // C libraries differ in what they return for an argument to an option
+  // that takes none, so the element itself tells.
+  const std::string_view typed = element.substr(0, element.find('='));
+  int matches = 0;
+  const option* match = nullptr;
+  for (const option* known = LONG_OPTIONS; known->name != nullptr; ++known) {
+    const std::string_view name = known->name;
+    if (typed.size() > 2 && name.starts_with(typed.substr(2))) {
+      match = known;
+      matches = name == typed.substr(2) ? 1 : matches + 1;
+      if (name == typed.substr(2)) break;
+    }
+  }
+  if (matches == 1 && typed.size() < element.size() && match->has_arg == no_argument) {
+    return "option " + Quoted("--" + std::string(match->name)) + " doesn't allow an argument";
+  }
+  if (matches == 1 && result == ':') return "option " + Quoted(typed) + " requires an argument";
+  if (matches > 1) return "option " + Quoted(typed) + " is ambiguous";
+  return "unrecognized option " + Quoted(element);
 }
 
 const char* OptionName(OutputChoice choice) {
@@ -58,7 +108,7 @@ ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments,
 
   CommandLine command_line;
   bool output_given = false;
-  opterr = 1;
+  opterr = 0;
   optind = 0;  // start afresh (glibc), whatever an earlier parse left
   for (;;) {
     const int option = getopt_long(argc, argv.data(), SHORT_OPTIONS, LONG_OPTIONS, nullptr);
@@ -96,8 +146,10 @@ ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments,
         return Only(Action::ShowHelp);
       case 'V':
         return Only(Action::ShowVersion);
-      default:
-        return UsageError({});  // getopt has said what is wrong
+      default: {
+        const int at = optind > 1 && optind <= argc ? optind - 1 : 0;
+        return UsageError(OptionProblem(option, optopt, argv[at] != nullptr ? argv[at] : ""));
+      }
     }
   }
   for (int i = optind; i < argc; ++i) command_line.inputs.emplace_back(argv[i]);

@@ -28,9 +28,9 @@ struct CommandLine {
   bool quiet = false;
 };
 
-// The command line, or the reason it is not usable. getopt has already
-// written its own messages (an unknown option, a missing argument) when
-// `reason` is empty.
+// The command line, or the reason it is not usable; an option that getopt
+// does not accept is worded as getopt words it, with the option shown as
+// names are.
 struct ParsedCommandLine {
   std::optional<CommandLine> command_line;
   std::string reason;

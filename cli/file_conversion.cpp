@@ -28,6 +28,7 @@ std::optional<std::string> ForbiddenOutput(const RunFiles& run, const FileIdenti
   if (output == input || Contains(run.inputs, output)) return "it is an input of this run";
   if (output == run.standard_input) return "it is standard input";
   if (!output_is_standard_output && output == run.standard_output) return "it is standard output";
+  if (output == run.standard_error) return "it is standard error";
   if (Contains(run.outputs, output)) return "it is the output of an earlier file of this run";
   return std::nullopt;
 }
@@ -58,6 +59,12 @@ class FileConversion {
       }
       return false;
     }
+    // A file that appeared under an input's name during the run is one of
+    // its inputs too, from now on.
+    if (const auto& opened = input_.Identity(); opened && !Contains(run_.inputs, *opened)) {
+      run_.inputs.push_back(*opened);
+    }
+    input_stamp_ = input_.OpenedFile()->Stamp();
     if (!OpenOutput()) return false;
     bool converted = false;
     try {
@@ -75,26 +82,36 @@ class FileConversion {
   }
 
  private:
+  // The unfinished output goes; only a temporary of its own that could not
+  // be removed is left, and said.
   void Discard() {
     if (!output_.IsOpen()) return;
-    SignalsHeld held;
-    guard_.reset();
-    output_.Discard();
+    const std::string temporary = output_.OpenedFile()->TemporaryName();
+    ResultCode code;
+    {
+      SignalsHeld held;
+      guard_.reset();
+      code = output_.Discard();
+    }
+    if (code != SUCCESS && !temporary.empty()) {
+      Report(errors_, names_.output_shown,
+             "the unfinished output could not be removed; it stays as " + ShownName(temporary));
+    }
   }
 
   // Nothing of the output changes before it is known to be a file that this
   // run may write, and whatever can fail, allocations included, fails before
   // it is emptied; from then on it is guarded.
   bool OpenOutput() {
-    std::string interrupted =
+    const std::string interrupted =
         std::string(PROGRAM_NAME) + ": " + ShownName(names_.output_shown) + ": interrupted; ";
     SignalsHeld held;
-    const bool opened = output_.OpenForReplacing() == SUCCESS;
+    const bool opened = output_.OpenReplacement() == SUCCESS;
     const ResultCode code = LastError();
     const FailureCause cause = LastFailureCause();
     // The file the name led to is judged also when it could not be held: one
     // that this run reads is held by this run, and "in use" would mislead.
-    if (const auto& reached = output_.Identity()) {
+    if (const auto& reached = output_.Replaced()) {
       if (const auto why = Forbidden(*reached)) {
         Report(errors_, names_.output_shown, "cannot write: " + *why);
         if (opened) GiveUpOutput();
@@ -111,7 +128,11 @@ class FileConversion {
       return false;
     }
     if (!names_.output_is_standard_output) {
-      guard_.emplace(*output_.OpenedFile(), output_.OpenedPath(), std::move(interrupted));
+      const std::string temporary = output_.OpenedFile()->TemporaryName();
+      guard_.emplace(*output_.OpenedFile(), output_.OpenedPath(),
+                     interrupted + "the unfinished output was removed\n",
+                     interrupted + "the unfinished output could not be removed" +
+                         (temporary.empty() ? "" : "; it stays as " + ShownName(temporary)) + "\n");
     }
     return true;
   }
@@ -162,9 +183,21 @@ class FileConversion {
     }
   }
 
-  // The output is on disk and still where it was asked for, or the run fails.
+  // The input was read as it was when it was opened, and the output is on
+  // disk and where it was asked for, or the run fails.
   bool Complete() {
-    if (output_.Commit() != SUCCESS) {
+    if (const auto stamp = input_.OpenedFile()->Stamp(); stamp != input_stamp_) {
+      NoteFailure(FailureKind::ChangedWhileRead);
+      ReportFailure(names_.input_shown, "read");
+      return false;
+    }
+    ResultCode placed;
+    {
+      SignalsHeld held;
+      placed = output_.PutInPlace();
+      if (placed == SUCCESS) guard_.reset();
+    }
+    if (placed != SUCCESS) {
       ReportWriteFailure();
       return false;
     }
@@ -173,14 +206,20 @@ class FileConversion {
     // this run's to remove.
     const bool still_named =
         names_.output_is_standard_output || files_.IdentityOf(output_.OpenedPath()) == identity;
+    ResultCode closed;
     {
       SignalsHeld held;
       guard_.reset();
-      output_.Close();
+      closed = output_.Close();
     }
     if (!still_named) {
       Report(errors_, names_.output_shown,
              "cannot write: the file was moved or removed while it was written");
+      return false;
+    }
+    // A system may report a failed write only when the file is closed.
+    if (closed != SUCCESS) {
+      ReportFailure(names_.output_shown, "write");
       return false;
     }
     // Standard output takes one conversion after another.
@@ -208,6 +247,7 @@ class FileConversion {
   LineFile output_;
   FileSystem& files_;
   std::optional<GuardedOutput> guard_;
+  std::optional<FileStamp> input_stamp_;
   std::int64_t cut_lines_ = 0;
 };
 

@@ -9,12 +9,14 @@
 
 namespace identstrip::cli {
 
-// The files of one run that no conversion of it may write: every input, the
-// files behind the standard streams, and the outputs already written.
+// The files of one run that no conversion of it may write: every input, as
+// found at the start and as each was opened, the files behind the standard
+// streams, and the outputs already written.
 struct RunFiles {
   std::vector<FileIdentity> inputs;
   std::optional<FileIdentity> standard_input;
   std::optional<FileIdentity> standard_output;
+  std::optional<FileIdentity> standard_error;
   std::vector<FileIdentity> outputs;
 };
 
@@ -28,10 +30,13 @@ struct ConversionNames {
   bool output_is_standard_output = false;
 };
 
-// Converts one file, reporting every problem on `errors`. The output is
-// opened without being emptied, held, and compared with the run's files
-// before anything of it changes; one that cannot be completed is removed.
-// Returns whether the file was converted; its output is added to the run's.
+// Converts one file, reporting every problem on `errors`. The file at the
+// output's name is held and compared with the run's files before anything is
+// written; the conversion goes into a new file that takes the name only when
+// it is complete, and one that cannot be completed is dropped, leaving the
+// name as it was. An input that changed while it was read fails. Returns
+// whether the file was converted; its input and output are added to the
+// run's.
 bool ConvertFile(FileSystem& files, const ConversionNames& names, RunFiles& run, bool quiet,
                  std::FILE* errors);
 

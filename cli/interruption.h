@@ -6,21 +6,22 @@
 
 namespace identstrip::cli {
 
-// What a signal that ends the run (SIGINT, SIGTERM, SIGHUP, SIGPIPE; on
-// Windows Ctrl+C, Ctrl+Break and closing the console) does first: it removes
-// the output being written, if one is guarded, so that no partial output is
-// left that looks complete, says so, and ends the run as the signal would
-// have, with 128 plus the signal's number. A file size limit (SIGXFSZ) is
-// made a failing write instead, which the run reports like a full disk.
+// What a signal that ends the run does first (every signal whose default is
+// to end the process and that can be caught, short of the faults a program
+// raises itself; on Windows Ctrl+C, Ctrl+Break and closing the console): it
+// removes the unfinished output being written, if one is guarded, says so,
+// and ends the run as the signal would have, with 128 plus the signal's
+// number. A file size limit (SIGXFSZ) is made a failing write instead, which
+// the run reports like a full disk.
 void InstallInterruptionHandlers();
 
 // While it lives, a signal that ends the run removes `file` if `path` still
-// names it, and writes `message`, the start of a line, to standard error with
-// the outcome of the removal behind it. One at a
-// time; `file` and `path` must outlive it.
+// names it, and writes to standard error `removed` or, when the removal
+// failed, `kept`: each a whole line. One at a time; `file` and `path` must
+// outlive it.
 class GuardedOutput {
  public:
-  GuardedOutput(File& file, const std::string& path, std::string message);
+  GuardedOutput(File& file, const std::string& path, std::string removed, std::string kept);
   ~GuardedOutput();
   GuardedOutput(const GuardedOutput&) = delete;
   GuardedOutput& operator=(const GuardedOutput&) = delete;

@@ -1,7 +1,9 @@
 // identstrip-cli: the conversion of the window program, for scripts, CI and
 // git diff. The options and exit codes are described by --help.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,13 +28,30 @@ bool Print(std::FILE* stream, std::string_view text) {
   return std::fflush(stream) == 0 && !std::ferror(stream);
 }
 
+// The help or the version on standard output, which fails like any other
+// write when it cannot be written, a standard output closed at the start
+// included.
+int Show(std::string_view text, bool output_closed) {
+  errno = 0;
+  if (!output_closed && Print(stdout, text)) return identstrip::cli::EXIT_CONVERTED;
+  const int error = output_closed ? EBADF : errno != 0 ? errno : EIO;
+  Print(stderr, std::string(identstrip::cli::PROGRAM_NAME) +
+                    ": write error: " + std::strerror(error) + "\n");
+  return identstrip::cli::EXIT_NOT_CONVERTED;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace identstrip::cli;
   // First of all: no file may take the number of a closed standard stream.
   const ClosedStandardStreams closed = OpenClosedStandardStreams();
-  if (closed.unsafe) return EXIT_NOT_CONVERTED;
+  if (closed.unsafe) {
+    Print(stderr, std::string(PROGRAM_NAME) +
+                      ": cannot open the null device in place of a closed standard stream: " +
+                      std::strerror(closed.null_device_error) + "\n");
+    return EXIT_NOT_CONVERTED;
+  }
   UseBinaryStandardStreams();
   InstallInterruptionHandlers();
 
@@ -55,9 +74,9 @@ int main(int argc, char** argv) {
   }
   switch (parsed.command_line->action) {
     case Action::ShowHelp:
-      return Print(stdout, HelpText()) ? EXIT_CONVERTED : EXIT_NOT_CONVERTED;
+      return Show(HelpText(), closed.output);
     case Action::ShowVersion:
-      return Print(stdout, VersionText()) ? EXIT_CONVERTED : EXIT_NOT_CONVERTED;
+      return Show(VersionText(), closed.output);
     case Action::Convert:
       break;
   }

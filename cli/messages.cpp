@@ -12,38 +12,79 @@ bool IsControl(unsigned char c) {
   return c < 0x20 || c == 0x7F;
 }
 
+// The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
+std::size_t SequenceLength(std::string_view text) {
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+  if (length == 0 || text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+// Whether the character at the start of `name`, `length` bytes long, is one
+// a terminal might take for a control: a C0 control or DEL, a C1 control
+// (U+0080 to U+009F) in UTF-8, or a byte 0x80 to 0x9F that is no part of a
+// UTF-8 character, which a terminal reading Latin characters takes for a C1
+// control.
+bool ControlAt(std::string_view name, std::size_t& length) {
+  const unsigned char c = static_cast<unsigned char>(name[0]);
+  if (c < 0x80) {
+    length = 1;
+    return IsControl(c);
+  }
+  length = SequenceLength(name);
+  if (length == 2 && c == 0xC2 && static_cast<unsigned char>(name[1]) < 0xA0) return true;
+  if (length > 0) return false;
+  length = 1;
+  return c < 0xA0;
+}
+
+void AppendEscaped(std::string& shown, char c) {
+  switch (c) {
+    case '\n':
+      shown += "\\n";
+      break;
+    case '\r':
+      shown += "\\r";
+      break;
+    case '\t':
+      shown += "\\t";
+      break;
+    default: {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+      shown += escaped;
+    }
+  }
+}
+
 }  // namespace
 
 std::string ShownName(std::string_view name) {
   bool plain = true;
-  for (const char c : name) plain = plain && !IsControl(static_cast<unsigned char>(c));
+  for (std::size_t at = 0, length = 0; at < name.size() && plain; at += length) {
+    plain = !ControlAt(name.substr(at), length);
+  }
   if (plain) return std::string(name);
   std::string shown = "\"";
-  for (const char c : name) {
-    switch (c) {
-      case '\n':
-        shown += "\\n";
-        break;
-      case '\r':
-        shown += "\\r";
-        break;
-      case '\t':
-        shown += "\\t";
-        break;
-      case '"':
-        shown += "\\\"";
-        break;
-      case '\\':
-        shown += "\\\\";
-        break;
-      default:
-        if (IsControl(static_cast<unsigned char>(c))) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
-          shown += escaped;
-        } else {
-          shown += c;
-        }
+  for (std::size_t at = 0, length = 0; at < name.size(); at += length) {
+    const bool control = ControlAt(name.substr(at), length);
+    for (std::size_t i = 0; i < length; ++i) {
+      const char c = name[at + i];
+      if (control) {
+        AppendEscaped(shown, c);
+      } else if (c == '"' || c == '\\') {
+        shown += '\\';
+        shown += c;
+      } else {
+        shown += c;
+      }
     }
   }
   shown += '"';
@@ -79,6 +120,10 @@ std::string FailureReason(ResultCode code, FailureCause cause) {
       return "not enough memory";
     case FailureKind::CutShort:
       return "the file became shorter while it was read";
+    case FailureKind::ChangedWhileRead:
+      return "the file changed while it was read";
+    case FailureKind::MovedWhileWritten:
+      return "the file was moved or removed while it was written";
     case FailureKind::None:
       break;
   }

@@ -40,7 +40,12 @@ std::string_view UsageText() {
 }
 
 std::string_view VersionText() {
-  return "identstrip-cli " IDENTSTRIP_VERSION "\n";
+  return "identstrip-cli " IDENTSTRIP_VERSION
+         "\n"
+         "Copyright (C) 2026 the identstrip developers\n"
+         "License: MIT <https://opensource.org/licenses/MIT>\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 }  // namespace identstrip::cli

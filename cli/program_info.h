@@ -13,7 +13,8 @@ std::string_view HelpText();
 // The first line of the help, shown alone when there is nothing to do.
 std::string_view UsageText();
 
-// "identstrip-cli 1.3.0.0" and a newline.
+// "identstrip-cli 1.3.0.0", then the copyright, the licence and the
+// warranty, in the layout of GNU programs.
 std::string_view VersionText();
 
 // The second line of every usage error.

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int STANDARD_INPUT_FD = 0;
 constexpr int STANDARD_OUTPUT_FD = 1;
+constexpr int STANDARD_ERROR_FD = 2;
 
 bool IsStandardStream(const std::string& name) {
   return name == STANDARD_STREAM_ARGUMENT;
@@ -127,6 +128,7 @@ int RunConversions(const CommandLine& command_line, const ClosedStandardStreams&
   run.inputs = IdentitiesOfInputs(files, command_line.inputs);
   run.standard_input = IdentityOfDescriptor(STANDARD_INPUT_FD);
   run.standard_output = IdentityOfDescriptor(STANDARD_OUTPUT_FD);
+  run.standard_error = IdentityOfDescriptor(STANDARD_ERROR_FD);
 
   bool all_converted = true;
   for (const std::string& input : command_line.inputs) {

@@ -41,6 +41,15 @@ ResultCode StreamFileSystem::OpenForReplacing(std::string_view path, std::unique
   return files_.OpenForReplacing(path, file, how);
 }
 
+// Standard output is written as it goes: a stream has no name to put a
+// complete file under.
+ResultCode StreamFileSystem::OpenReplacement(std::string_view path, std::unique_ptr<File>& file,
+                                             ReplacingOpen& how) {
+  if (output_fd_ >= 0 && path == STANDARD_OUTPUT_NAME) return OpenForReplacing(path, file, how);
+  if (IsStream(path)) return ERR_ACCESS_DENIED;
+  return files_.OpenReplacement(path, file, how);
+}
+
 std::optional<FileIdentity> StreamFileSystem::IdentityOf(std::string_view path) const {
   if (output_fd_ >= 0 && path == STANDARD_OUTPUT_NAME) return IdentityOfDescriptor(output_fd_);
   if (IsStream(path)) return std::nullopt;

@@ -21,6 +21,8 @@ class StreamFileSystem final : public FileSystem {
   ResultCode OpenForReading(std::string_view path, std::unique_ptr<File>& file) override;
   ResultCode OpenForReplacing(std::string_view path, std::unique_ptr<File>& file,
                               ReplacingOpen& how) override;
+  ResultCode OpenReplacement(std::string_view path, std::unique_ptr<File>& file,
+                             ReplacingOpen& how) override;
   std::optional<FileIdentity> IdentityOf(std::string_view path) const override;
   ResultCode OpenShared(std::string_view path, std::unique_ptr<File>& file) override;
   ResultCode CreateEmpty(std::string_view path) override;

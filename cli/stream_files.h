@@ -33,6 +33,7 @@ struct ClosedStandardStreams {
   // One of them could not be opened onto the null device: a file the run
   // opened might take its number, so the run must not go on.
   bool unsafe = false;
+  int null_device_error = 0;  // errno of that failure
 };
 
 // Opens each of the descriptors 0, 1 and 2 that is closed onto the null

@@ -18,7 +18,9 @@ enum class FailureKind : std::uint8_t {
   EmptyName,
   PathTooLong,  // the full path is longer than the line files accept
   OutOfMemory,
-  CutShort,  // the file became shorter while it was being read
+  CutShort,           // the file became shorter while it was being read
+  ChangedWhileRead,   // the file's contents changed while it was being read
+  MovedWhileWritten,  // the name no longer names the file it named when writing began
 };
 
 struct FailureCause {

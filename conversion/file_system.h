@@ -23,6 +23,14 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// The size and the last modification time, in the system's own units, of
+// a file's contents at one moment.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // How OpenForReplacing found the file: whether it made it, and which file it
 // reached, also when the file then could not be held.
 struct ReplacingOpen {
@@ -64,6 +72,19 @@ class File {
   // else the name may name by now (ERR_FILE_NOT_FOUND then). Only the system calls that a signal
   // handler may make are used, so an interrupted run can clean up with it.
   virtual ResultCode RemoveIfNamedBy(const std::string& /*path*/) { return ERR_ACCESS_DENIED; }
+
+  // For a file opened by OpenReplacement: puts the complete file in place
+  // under its name, or fails and leaves the name as it was. A file written
+  // in place is where it belongs already.
+  virtual ResultCode PutInPlace() { return SUCCESS; }
+
+  // The name under which an unfinished file can be found, if it has one of
+  // its own (a temporary that could not be removed); empty otherwise.
+  virtual std::string TemporaryName() const { return {}; }
+
+  // What tells whether the file's contents changed: its size and last
+  // modification time. Nothing for a stream.
+  virtual std::optional<FileStamp> Stamp() { return std::nullopt; }
 };
 
 // The operating system's files as the line files need them, with the sharing
@@ -90,6 +111,18 @@ class FileSystem {
   virtual ResultCode OpenForReplacing(std::string_view /*path*/, std::unique_ptr<File>& /*file*/,
                                       ReplacingOpen& /*how*/) {
     return ERR_ACCESS_DENIED;
+  }
+
+  // Opens a new file that is to take the place of the file at `path` only
+  // once it is complete (PutInPlace); until then the name keeps what it
+  // holds, and a file given up leaves nothing behind. The file at the name,
+  // if there is one, is held as OpenForReplacing holds it, and `how.identity`
+  // tells which it is, so that the caller can judge it before writing.
+  // Without a way of its own, the file at the name is opened for replacing
+  // in place.
+  virtual ResultCode OpenReplacement(std::string_view path, std::unique_ptr<File>& file,
+                                     ReplacingOpen& how) {
+    return OpenForReplacing(path, file, how);
   }
 
   // The identity of the regular file that `path` names now, if any.

@@ -89,19 +89,30 @@ ResultCode LineFile::Open(OpenMode mode) {
 }
 
 ResultCode LineFile::OpenForReplacing() {
+  return OpenToReplace(false);
+}
+
+ResultCode LineFile::OpenReplacement() {
+  return OpenToReplace(true);
+}
+
+ResultCode LineFile::OpenToReplace(bool by_a_new_file) {
   if (file_) return Refuse(ERR_FILE_ALREADY_OPEN);
   SetLastFailureCause({});
   created_ = false;
   identity_.reset();
+  replaced_.reset();
   std::string name;
   if (const ResultCode code = ResolvePath(name); code != SUCCESS) return Report(code);
   if (const ResultCode code = ReserveBuffer(); code != SUCCESS) return Report(code);
 
   std::unique_ptr<File> file;
   ReplacingOpen how;
-  const ResultCode opened = file_system_.OpenForReplacing(name, file, how);
+  const ResultCode opened = by_a_new_file ? file_system_.OpenReplacement(name, file, how)
+                                          : file_system_.OpenForReplacing(name, file, how);
   created_ = how.created;
   identity_ = how.identity;
+  replaced_ = how.identity;
   if (opened != SUCCESS) return Report(opened);
   FileOffset size = 0;
   if (const ResultCode code = file->Size(size); code != SUCCESS) {
@@ -145,6 +156,13 @@ ResultCode LineFile::Commit() {
   if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
   if (!write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
   return Report(WriteOut());
+}
+
+ResultCode LineFile::PutInPlace() {
+  if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
+  if (!write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
+  if (const ResultCode code = WriteOut(); code != SUCCESS) return Report(code);
+  return Report(file_->PutInPlace());
 }
 
 ResultCode LineFile::Discard() {

@@ -94,6 +94,15 @@ class LineFile {
   ResultCode Empty();
   ResultCode Commit();
   ResultCode Discard();
+  // The same steps with a new file that takes the name only when it is
+  // complete: OpenReplacement holds the file at the path, if any, as
+  // OpenForReplacing does, and Replaced() tells which it is; PutInPlace()
+  // commits the new file and puts it in place of that one. Discard() then
+  // drops the new file and never touches the name.
+  ResultCode OpenReplacement();
+  ResultCode PutInPlace();
+  // The file at the path when it was last opened for replacing, if any.
+  const std::optional<FileIdentity>& Replaced() const { return replaced_; }
   // Whether the last OpenForReplacing created the file.
   bool Created() const { return created_; }
   // The file last opened, or reached by a failed OpenForReplacing.
@@ -112,6 +121,7 @@ class LineFile {
 
  private:
   ResultCode ResolvePath(std::string& name) const;
+  ResultCode OpenToReplace(bool by_a_new_file);
   ResultCode ReserveBuffer();
   void TakeOpenedFile(std::unique_ptr<File> file, std::string name, FileOffset size,
                       bool write_access);
@@ -137,6 +147,7 @@ class LineFile {
   bool created_ = false;
   bool last_line_cut_ = false;
   std::optional<FileIdentity> identity_;
+  std::optional<FileIdentity> replaced_;
   FileOffset next_read_ = 0;
   FileOffset known_size_ = 0;
 

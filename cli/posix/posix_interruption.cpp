@@ -9,13 +9,21 @@
 namespace identstrip::cli {
 namespace {
 
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// Every signal whose default ends the process and that another process may
+// send: SIGKILL and SIGSTOP cannot be caught, and the faults (SIGSEGV,
+// SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS) mean the program itself
+// went wrong, when no cleanup is to be trusted. An unfinished output has no
+// name of its own anyway; the handler only says so and drops a temporary
+// that had to be named. The real-time signals are added at run time.
+constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1,   SIGUSR2, SIGPIPE, SIGALRM,
+                                  SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
 
 // Read by the handler, which may run between any two instructions: the
 // strings are set before `active` and never changed while it is set.
 File* guarded_file = nullptr;
 const std::string* guarded_path = nullptr;
-std::string guarded_message;
+std::string guarded_removed;
+std::string guarded_kept;
 volatile sig_atomic_t active = 0;
 int hold_depth = 0;
 sigset_t mask_before_hold;
@@ -30,9 +38,7 @@ void EndRun(int signal_number) {
   if (active) {
     active = 0;
     const bool removed = guarded_file->RemoveIfNamedBy(*guarded_path) == SUCCESS;
-    Say(guarded_message);
-    Say(removed ? "the unfinished output was removed\n"
-                : "the unfinished output could not be removed\n");
+    Say(removed ? guarded_removed : guarded_kept);
   }
   // The signal is blocked while its handler runs; it acts, with its default
   // action, the moment the handler returns.
@@ -44,6 +50,9 @@ sigset_t EndingSignals() {
   sigset_t set;
   sigemptyset(&set);
   for (const int signal_number : ENDING_SIGNALS) sigaddset(&set, signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    sigaddset(&set, signal_number);
+  }
   return set;
 }
 
@@ -53,7 +62,8 @@ void InstallInterruptionHandlers() {
   struct sigaction action {};
   action.sa_handler = EndRun;
   action.sa_mask = EndingSignals();
-  for (const int signal_number : ENDING_SIGNALS) {
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (sigismember(&action.sa_mask, signal_number) != 1) continue;
     struct sigaction previous {};
     // A signal ignored by whoever started the run stays ignored, as with
     // nohup; SIGPIPE is the exception, since a closed pipe must end the run.
@@ -66,11 +76,13 @@ void InstallInterruptionHandlers() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
-GuardedOutput::GuardedOutput(File& file, const std::string& path, std::string message) {
+GuardedOutput::GuardedOutput(File& file, const std::string& path, std::string removed,
+                             std::string kept) {
   SignalsHeld held;
   guarded_file = &file;
   guarded_path = &path;
-  guarded_message = std::move(message);
+  guarded_removed = std::move(removed);
+  guarded_kept = std::move(kept);
   active = 1;
 }
 

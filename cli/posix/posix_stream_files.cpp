@@ -79,7 +79,10 @@ ClosedStandardStreams OpenClosedStandardStreams() {
     // The lowest free number is taken, which is this one: the lower ones are
     // open by now.
     const int null = ::open("/dev/null", O_RDWR | O_NOCTTY);
-    if (null < 0) closed.unsafe = true;
+    if (null < 0) {
+      closed.unsafe = true;
+      closed.null_device_error = errno;
+    }
     if (null >= 0 && null != fd) {
       ::dup2(null, fd);
       ::close(null);

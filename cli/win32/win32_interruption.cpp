@@ -14,7 +14,8 @@ namespace {
 CRITICAL_SECTION lock;
 File* guarded_file = nullptr;
 const std::string* guarded_path = nullptr;
-std::string guarded_message;
+std::string guarded_removed;
+std::string guarded_kept;
 bool active = false;
 
 int SignalOf(DWORD event) {
@@ -34,11 +35,8 @@ BOOL WINAPI EndRun(DWORD event) {
     active = false;
     // Deleted through its handle, when the process ends and closes it.
     const bool removed = guarded_file->RemoveIfNamedBy(*guarded_path) == SUCCESS;
-    const std::string_view outcome = removed ? "the unfinished output was removed\n"
-                                             : "the unfinished output could not be removed\n";
+    const std::string& outcome = removed ? guarded_removed : guarded_kept;
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), guarded_message.data(),
-              static_cast<DWORD>(guarded_message.size()), &written, nullptr);
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), outcome.data(), static_cast<DWORD>(outcome.size()),
               &written, nullptr);
   }
@@ -56,11 +54,13 @@ void InstallInterruptionHandlers() {
   SetConsoleCtrlHandler(EndRun, TRUE);
 }
 
-GuardedOutput::GuardedOutput(File& file, const std::string& path, std::string message) {
+GuardedOutput::GuardedOutput(File& file, const std::string& path, std::string removed,
+                             std::string kept) {
   SignalsHeld held;
   guarded_file = &file;
   guarded_path = &path;
-  guarded_message = std::move(message);
+  guarded_removed = std::move(removed);
+  guarded_kept = std::move(kept);
   active = true;
 }
 

@@ -92,7 +92,10 @@ ClosedStandardStreams OpenClosedStandardStreams() {
     if (handle != -1 && handle != -2 && handle != 0) continue;
     *flags[fd] = true;
     const int null = _open("NUL", _O_RDWR | _O_BINARY);
-    if (null < 0) closed.unsafe = true;
+    if (null < 0) {
+      closed.unsafe = true;
+      closed.null_device_error = errno;
+    }
     if (null >= 0 && null != fd) {
       _dup2(null, fd);
       _close(null);

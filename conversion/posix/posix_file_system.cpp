@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conversion/failure_cause.h"
+#include "conversion/posix/posix_replacement_file.h"
 
 namespace identstrip {
 namespace {
@@ -66,8 +67,8 @@ class Descriptor {
 // Opens `path` with `flags` (O_RDONLY or O_RDWR, and O_CREAT | O_EXCL to make
 // it) without blocking on a FIFO or a device, and accepts only a regular file,
 // which must be one that may be written when it is opened for writing.
-ResultCode OpenRegular(const std::string& path, int flags, Descriptor& out) {
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+ResultCode OpenRegular(const std::string& path, int flags, Descriptor& out, int folder = AT_FDCWD) {
+  const int fd = ::openat(folder, path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) return MapErrno(errno, path, (flags & O_CREAT) != 0);
   Descriptor descriptor(fd);
   struct stat info {};
@@ -136,6 +137,14 @@ class PosixFile final : public File {
 
   std::optional<FileIdentity> Identity() override { return IdentityOfDescriptor(fd_); }
 
+  std::optional<FileStamp> Stamp() override {
+    struct stat info {};
+    if (fstat(fd_, &info) != 0) return std::nullopt;
+    return FileStamp{
+        static_cast<std::uint64_t>(info.st_size),
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+  }
+
   int Fd() const { return fd_; }
 
   ResultCode Truncate() override {
@@ -166,6 +175,17 @@ class PosixFile final : public File {
 };
 
 }  // namespace
+
+ResultCode OpenRegularFile(int folder, const std::string& name, int flags, int& fd) {
+  Descriptor opened(-1);
+  const ResultCode code = OpenRegular(name, flags, opened, folder);
+  fd = opened.Release();
+  return code;
+}
+
+std::unique_ptr<File> MakePosixFile(int fd) {
+  return std::make_unique<PosixFile>(fd);
+}
 
 // An open-file-description lock on the whole file: `exclusive` conflicts with
 // every other lock; a shared lock conflicts only with an exclusive one.
@@ -294,6 +314,11 @@ ResultCode PosixFileSystem::OpenForReplacing(std::string_view path, std::unique_
   }
   file = std::move(opened);
   return SUCCESS;
+}
+
+ResultCode PosixFileSystem::OpenReplacement(std::string_view path, std::unique_ptr<File>& file,
+                                            ReplacingOpen& how) {
+  return OpenPosixReplacement(std::string(path), file, how);
 }
 
 std::optional<FileIdentity> PosixFileSystem::IdentityOf(std::string_view path) const {

@@ -14,6 +14,8 @@ class PosixFileSystem final : public FileSystem {
   ResultCode OpenForReading(std::string_view path, std::unique_ptr<File>& file) override;
   ResultCode OpenForReplacing(std::string_view path, std::unique_ptr<File>& file,
                               ReplacingOpen& how) override;
+  ResultCode OpenReplacement(std::string_view path, std::unique_ptr<File>& file,
+                             ReplacingOpen& how) override;
   std::optional<FileIdentity> IdentityOf(std::string_view path) const override;
   ResultCode CreateEmpty(std::string_view path) override;
   ResultCode Remove(std::string_view path) override;
@@ -23,6 +25,15 @@ class PosixFileSystem final : public FileSystem {
   bool SetCurrentDirectory(std::string_view path) override;
   char Separator() const override { return '/'; }
 };
+
+// Opens `name`, relative to the folder `folder` (or AT_FDCWD), as the line
+// files open a file: without blocking on a FIFO or a device, a regular file
+// only, and with `flags` holding O_RDWR one that may be written. `fd` is -1
+// on failure.
+ResultCode OpenRegularFile(int folder, const std::string& name, int flags, int& fd);
+
+// The line files' file behind `fd`, which it owns from now on.
+std::unique_ptr<File> MakePosixFile(int fd);
 
 // Takes the line files' lock on the whole open file behind `fd`: shared for a
 // reader, exclusive for a writer. A conflict fails with 5 and the cause InUse;

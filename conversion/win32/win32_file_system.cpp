@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion/failure_cause.h"
+#include "conversion/win32/win32_replacement_file.h"
 #include "conversion/win32/windows_api.h"
 
 namespace identstrip {
@@ -211,6 +212,15 @@ class Win32File final : public File {
 
   std::optional<FileIdentity> Identity() override { return IdentityOfHandle(handle_.get()); }
 
+  std::optional<FileStamp> Stamp() override {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle_.get(), &info)) return std::nullopt;
+    return FileStamp{
+        (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime)};
+  }
+
   HANDLE Native() const { return handle_.get(); }
 
   ResultCode Truncate() override {
@@ -240,6 +250,27 @@ class Win32File final : public File {
 };
 
 }  // namespace
+
+std::unique_ptr<File> MakeWin32File(HANDLE handle) {
+  return std::make_unique<Win32File>(handle);
+}
+
+ResultCode CheckOpenedForWriting(HANDLE handle) {
+  return CheckOpenedFile(handle, true);
+}
+
+std::optional<std::wstring> FullWidePath(const std::string& path) {
+  const auto full = SystemFileSystem().FullPath(path);
+  if (!full) return std::nullopt;
+  return Widened(*full);
+}
+
+ResultCode Win32FileSystem::OpenReplacement(std::string_view path, std::unique_ptr<File>& file,
+                                            ReplacingOpen& how) {
+  how = {};
+  if (NamesDevice(path)) return Refused(FailureKind::NotARegularFile);
+  return OpenWin32Replacement(std::string(path), file, how);
+}
 
 std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
   if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) return std::nullopt;

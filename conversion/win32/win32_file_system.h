@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "conversion/file_system.h"
@@ -18,6 +21,8 @@ class Win32FileSystem final : public FileSystem {
   ResultCode OpenForReading(std::string_view path, std::unique_ptr<File>& file) override;
   ResultCode OpenForReplacing(std::string_view path, std::unique_ptr<File>& file,
                               ReplacingOpen& how) override;
+  ResultCode OpenReplacement(std::string_view path, std::unique_ptr<File>& file,
+                             ReplacingOpen& how) override;
   std::optional<FileIdentity> IdentityOf(std::string_view path) const override;
   ResultCode CreateEmpty(std::string_view path) override;
   ResultCode Remove(std::string_view path) override;
@@ -27,6 +32,16 @@ class Win32FileSystem final : public FileSystem {
   bool SetCurrentDirectory(std::string_view path) override;
   char Separator() const override { return '\\'; }
 };
+
+// The line files' file behind `handle`, which it owns from now on.
+std::unique_ptr<File> MakeWin32File(void* handle);
+
+// Whether the file opened as `handle` is one on a disk that may be written:
+// no folder, device or pipe, and without the read-only attribute.
+ResultCode CheckOpenedForWriting(void* handle);
+
+// `path` made full, as the wide system functions take it.
+std::optional<std::wstring> FullWidePath(const std::string& path);
 
 // The regular file on a disk behind `handle`, if it is one.
 std::optional<FileIdentity> IdentityOfHandle(void* handle);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -41,6 +42,16 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
 // identstrip-cli as built.
 ProcessResult RunCli(const std::vector<std::string>& arguments, const ProcessSetup& setup);
 std::string CliPath();
+
+// The names in `folder`, sorted: what a run left there.
+inline std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // The shared test helpers, under their names here.
 using identstrip::testing::ReadBytes;

@@ -229,6 +229,8 @@ TEST(ExistingOutput, IsReplacedWhole) {
   const auto result = RunCli({"in.txa", "-o", "out.txa"}, {.folder = folder.Path()});
   ASSERT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_EQ(ReadBytes(folder.Path() / "out.txa"), "new\r\n");
+  EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"in.txa", "out.txa"}))
+      << "the new file it was written into was left";
 }
 
 }  // namespace

@@ -46,12 +46,14 @@ class TwoProgramsTest : public ::testing::Test {
 };
 
 TEST_F(TwoProgramsTest, ASecondRunOntoTheSameOutputIsRefused) {
+  WriteBytes(folder_.Path() / "out.txa", "an earlier output\r\n");
   BackgroundCli first({"large.txa", "-o", "out.txa"}, folder_.Path());
   ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "out.txa"));
 
   const auto second = RunCli({"small.txa", "-o", "out.txa"}, {.folder = folder_.Path()});
   EXPECT_EQ(second.exit_code, 1);
   EXPECT_EQ(second.errors, InUse("out.txa"));
+  EXPECT_EQ(ReadBytes(folder_.Path() / "out.txa"), "an earlier output\r\n");
 
   first.Continue();
   EXPECT_EQ(first.Wait(), 0) << first.Errors();
@@ -63,7 +65,7 @@ TEST_F(TwoProgramsTest, ASecondRunOntoTheSameOutputIsRefused) {
 // may write it.
 TEST_F(TwoProgramsTest, TheInputOfARunningConversionCannotBeWrittenButCanBeConverted) {
   BackgroundCli first({"large.txa", "-o", "out.txa"}, folder_.Path());
-  ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "out.txa"));
+  ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "large.txa"));
 
   const auto onto_it = RunCli({"small.txa", "-o", "large.txa"}, {.folder = folder_.Path()});
   EXPECT_EQ(onto_it.exit_code, 1);
@@ -83,7 +85,7 @@ TEST_F(TwoProgramsTest, TheInputOfARunningConversionCannotBeWrittenButCanBeConve
 // conversion reads on from the file it opened and finishes it whole.
 TEST_F(TwoProgramsTest, RemovingTheInputOfARunningConversionCostsItNothing) {
   BackgroundCli first({"large.txa", "-o", "out.txa"}, folder_.Path());
-  ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "out.txa"));
+  ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "large.txa"));
   ASSERT_TRUE(fs::remove(folder_.Path() / "large.txa"));
   first.Continue();
   EXPECT_EQ(first.Wait(), 0) << first.Errors();
@@ -95,7 +97,7 @@ TEST_F(TwoProgramsTest, RemovingTheInputOfARunningConversionCostsItNothing) {
 // unfinished output rather than leave it looking complete.
 TEST_F(TwoProgramsTest, AnInputCutShortUnderARunningConversionFailsIt) {
   BackgroundCli first({"large.txa", "-o", "out.txa"}, folder_.Path());
-  ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "out.txa"));
+  ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "large.txa"));
   fs::resize_file(folder_.Path() / "large.txa", large_.size() / 2);
   first.Continue();
   EXPECT_EQ(first.Wait(), 1);
@@ -112,7 +114,7 @@ TEST_F(TwoProgramsTest, TheFileBehindStandardInputCannotBeWrittenDuringTheRun) {
     if (input < 0 || ::dup2(input, 0) < 0) ::_exit(125);
     ::close(input);
   });
-  ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "out.txa"));
+  ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "large.txa"));
 
   const auto onto_it = RunCli({"small.txa", "-o", "large.txa"}, {.folder = folder_.Path()});
   EXPECT_EQ(onto_it.exit_code, 1);
@@ -140,10 +142,12 @@ TEST_F(TwoProgramsTest, TheHoldOnStandardInputEndsWithTheRun) {
   EXPECT_EQ(ReadBytes(folder_.Path() / "small.txa"), identstrip::testing::ModelConvert(large_));
 }
 
-// Another program moves, removes or replaces the output while it is written:
-// the run fails, since its output is not where it was asked for, and leaves
-// whatever is under the name, and wherever its output went, alone.
+// Another program moves, removes or replaces the earlier output while the
+// new one is written: the run fails, since the name no longer holds what it
+// was asked to replace, and leaves whatever is under the name, and wherever
+// the earlier output went, alone.
 TEST_F(TwoProgramsTest, AnOutputMovedAwayDuringTheRunFailsIt) {
+  const std::string earlier = "an earlier output\r\n";
   const std::string other = "another program's file\r\n";
   struct Case {
     const char* what;
@@ -166,6 +170,7 @@ TEST_F(TwoProgramsTest, AnOutputMovedAwayDuringTheRunFailsIt) {
        "other"},
   };
   for (const auto& c : cases) {
+    WriteBytes(folder_.Path() / "out.txa", earlier);
     BackgroundCli run({"large.txa", "-o", "out.txa"}, folder_.Path());
     ASSERT_TRUE(run.StopWhileHolding(folder_.Path() / "out.txa")) << c.what;
     c.change(folder_.Path(), other);
@@ -181,12 +186,65 @@ TEST_F(TwoProgramsTest, AnOutputMovedAwayDuringTheRunFailsIt) {
       EXPECT_FALSE(fs::exists(folder_.Path() / "out.txa")) << c.what;
     }
     if (std::string_view(c.what) == "moved") {
-      EXPECT_EQ(ReadBytes(folder_.Path() / "moved.txa"), identstrip::testing::ModelConvert(large_))
-          << "what was written lies where it was moved, whole";
+      EXPECT_EQ(ReadBytes(folder_.Path() / "moved.txa"), earlier)
+          << "the earlier output lies where it was moved, as it was";
+      fs::remove(folder_.Path() / "moved.txa");
     }
     fs::remove(folder_.Path() / "out.txa");
+    EXPECT_EQ(FilesIn(folder_.Path()), (std::vector<std::string>{"large.txa", "small.txa"}))
+        << c.what << ": a temporary file was left";
   }
   EXPECT_EQ(ReadBytes(folder_.Path() / "large.txa"), large_);
+}
+
+// An input that another program replaces by rename during the run, as editors
+// and version control do, is an input of the run as opened: a later output
+// whose name leads to it is refused.
+TEST_F(TwoProgramsTest, AnInputReplacedDuringTheRunIsNeverWritten) {
+  const std::string a = "!!> IDENT(1),PRE(A)\r\na\r\n";
+  const std::string replacement = "!!> IDENT(2),PRE(A)\r\nnew a\r\n";
+  WriteBytes(folder_.Path() / "a.txa", a);
+  WriteBytes(folder_.Path() / "b.txa", kSmall);
+  fs::create_symlink("a.txa", folder_.Path() / "bNI.txa");
+  BackgroundCli run({"large.txa", "a.txa", "b.txa"}, folder_.Path());
+  ASSERT_TRUE(run.StopWhileHolding(folder_.Path() / "large.txa"));
+  WriteBytes(folder_.Path() / "new.txa", replacement);
+  fs::rename(folder_.Path() / "new.txa", folder_.Path() / "a.txa");
+  run.Continue();
+  EXPECT_EQ(run.Wait(), 1);
+  EXPECT_EQ(run.Errors(), "identstrip-cli: bNI.txa: cannot write: it is an input of this run\n");
+  EXPECT_EQ(ReadBytes(folder_.Path() / "a.txa"), replacement);
+  EXPECT_EQ(ReadBytes(folder_.Path() / "aNI.txa"), identstrip::testing::ModelConvert(replacement));
+}
+
+// A program that ignores the locks writes into the input while it is read:
+// what was read may be a mixture of old and new, so the run fails rather
+// than write it.
+TEST_F(TwoProgramsTest, AnInputWrittenWhileItIsReadFailsItsConversion) {
+  const std::string earlier = "an earlier output\r\n";
+  struct Case {
+    const char* what;
+    int flags;
+  };
+  for (const Case& c :
+       {Case{"written in place", O_WRONLY}, Case{"appended to", O_WRONLY | O_APPEND}}) {
+    WriteBytes(folder_.Path() / "large.txa", large_);
+    WriteBytes(folder_.Path() / "out.txa", earlier);
+    BackgroundCli run({"large.txa", "-o", "out.txa"}, folder_.Path());
+    // The earlier output is held once the input is open.
+    ASSERT_TRUE(run.StopWhileHolding(folder_.Path() / "out.txa")) << c.what;
+    const int fd = ::open((folder_.Path() / "large.txa").c_str(), c.flags);
+    ASSERT_GE(fd, 0);
+    const std::string line = "!!> IDENT(9),NAME('CHANGED')\r\n";
+    ASSERT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    ::close(fd);
+    run.Continue();
+    EXPECT_EQ(run.Wait(), 1) << c.what;
+    EXPECT_EQ(run.Errors(),
+              "identstrip-cli: large.txa: cannot read: the file changed while it was read\n")
+        << c.what;
+    EXPECT_EQ(ReadBytes(folder_.Path() / "out.txa"), earlier) << c.what;
+  }
 }
 
 }  // namespace

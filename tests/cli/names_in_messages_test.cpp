@@ -26,6 +26,15 @@ TEST(NamesInMessagesTest, ANameWithControlCharactersIsQuotedOnOneLine) {
       {{"a\nb.txa"}, "identstrip-cli: \"a\\nb.txa\": cannot open: No such file or directory\n"},
       {{"in.txa", "-o", "no\ndir/out\t\x1b.txa"},
        "identstrip-cli: \"no\\ndir/out\\t\\x1B.txa\": cannot open: No such file or directory\n"},
+      // C1 controls, in UTF-8 and as stray bytes; other characters stay.
+      {{"a\xc2\x9b"
+        "2J.txa"},
+       "identstrip-cli: \"a\\xC2\\x9B2J.txa\": cannot open: No such file or directory\n"},
+      {{"\x9b"
+        "2J\xe9.txa"},
+       "identstrip-cli: \"\\x9B2J\xe9.txa\": cannot open: No such file or directory\n"},
+      {{"caf\xc3\xa9 \xe2\x80\x9c.txa"},
+       "identstrip-cli: caf\xc3\xa9 \xe2\x80\x9c.txa: cannot open: No such file or directory\n"},
   };
   for (const auto& c : cases) {
     const auto result = RunCli(c.arguments, {.folder = folder.Path()});

@@ -3,12 +3,15 @@
 // may ever change and an output reported written must be there, whole.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
@@ -110,6 +113,66 @@ class NameSwapper {
  private:
   pid_t pid_ = -1;
 };
+
+// Renames `from` onto `to` the moment a run holds `to`, and goes on trying
+// until it is killed: the input of a run moved onto its output's name while
+// the run writes.
+class Renamer {
+ public:
+  Renamer(const fs::path& from, const fs::path& to) {
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    while (!IsHeld(to)) {
+    }
+    for (;;) ::rename(from.c_str(), to.c_str());
+  }
+  ~Renamer() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  Renamer(const Renamer&) = delete;
+  Renamer& operator=(const Renamer&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Runs that fail (a file size limit) while the input is renamed onto the
+// output's name: a failing run drops only its own temporary file, so the
+// input, under whichever name, keeps a name and its contents.
+TEST(RacingRunsTest, AFailingRunNeverRemovesAnInputMovedOntoItsOutputName) {
+  TempDir folder;
+  std::string large;
+  while (large.size() < 256 * 1024) large += Export('i');
+  const fs::path in = folder.Path() / "in.txa";
+  const fs::path out = folder.Path() / "out.txa";
+  const auto limited = [] {
+    const struct rlimit limit = {16 * 1024, 16 * 1024};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+  };
+  const auto deadline = Clock::now() + kMaxTime;
+  int rounds = 0;
+  for (; rounds < 300 && Clock::now() < deadline; ++rounds) {
+    fs::remove(out);
+    WriteBytes(out, "an earlier output\r\n");
+    WriteBytes(in, large);
+    const int input = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(input, 0);
+    {
+      Renamer renamer(in, out);
+      RunCli({"in.txa", "-o", "out.txa"}, {.folder = folder.Path(), .in_child = limited});
+    }
+    struct stat info {};
+    ASSERT_EQ(::fstat(input, &info), 0);
+    std::string kept(large.size() + 1, '\0');
+    kept.resize(static_cast<std::size_t>(
+        std::max<ssize_t>(0, ::pread(input, kept.data(), kept.size(), 0))));
+    ::close(input);
+    ASSERT_GE(info.st_nlink, 1u) << "round " << rounds << ": the input lost its last name";
+    ASSERT_EQ(kept, large) << "round " << rounds << ": the input was changed";
+  }
+  std::printf("%d rounds\n", rounds);
+}
 
 struct SwapCase {
   const char* what;

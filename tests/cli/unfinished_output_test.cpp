@@ -1,6 +1,7 @@
-// An output that identstrip-cli cannot complete is removed before the run
-// ends, with a message, whatever ends it: a signal, a full disk or a file
-// size limit. A closed pipe on standard output ends the run quietly.
+// An output that identstrip-cli cannot complete never appears under its
+// name, and an earlier output keeps what it held, whatever ends the run: a
+// signal, SIGKILL included, a full disk or a file size limit. A closed pipe
+// on standard output ends the run quietly.
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -9,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/cli/cli_process.h"
 #include "tests/cli/posix/background_cli.h"
@@ -33,27 +37,81 @@ std::string LargeExport(int records) {
 
 class SignalTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(SignalTest, RemovesTheOutputItWasWritingAndEndsAsTheSignalWould) {
+// Stopped while it reads, and signalled: nothing appears under the output's
+// name, an earlier output keeps what it held, and no temporary file is left.
+TEST_P(SignalTest, LeavesNoOutputAndEndsAsTheSignalWould) {
   const int signal_number = GetParam();
-  TempDir folder;
   const std::string large = LargeExport(400000);
-  WriteBytes(folder.Path() / "large.txa", large);
-  BackgroundCli run({"large.txa", "-o", "out.txa"}, folder.Path());
-  ASSERT_TRUE(run.StopWhileHolding(folder.Path() / "out.txa"));
-  run.Signal(signal_number);
-  run.Continue();
-  run.Wait();
-  EXPECT_EQ(run.EndingSignal(), signal_number);
-  EXPECT_EQ(run.Errors(),
-            "identstrip-cli: out.txa: interrupted; the unfinished output was removed\n");
-  EXPECT_FALSE(fs::exists(folder.Path() / "out.txa"));
-  EXPECT_EQ(ReadBytes(folder.Path() / "large.txa"), large);
+  const std::string earlier = "an earlier output\r\n";
+  for (const bool had_output : {false, true}) {
+    TempDir folder;
+    WriteBytes(folder.Path() / "large.txa", large);
+    if (had_output) WriteBytes(folder.Path() / "out.txa", earlier);
+    BackgroundCli run({"large.txa", "-o", "out.txa"}, folder.Path());
+    ASSERT_TRUE(run.StopWhileWritingItsOutput());
+    run.Signal(signal_number);
+    run.Continue();
+    run.Wait();
+    EXPECT_EQ(run.EndingSignal(), signal_number);
+    if (signal_number != SIGKILL) {
+      EXPECT_EQ(run.Errors(),
+                "identstrip-cli: out.txa: interrupted; the unfinished output was removed\n");
+    }
+    if (had_output) {
+      EXPECT_EQ(ReadBytes(folder.Path() / "out.txa"), earlier);
+      EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"large.txa", "out.txa"}));
+    } else {
+      EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"large.txa"});
+    }
+    EXPECT_EQ(ReadBytes(folder.Path() / "large.txa"), large);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(EndingSignals, SignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+// Every signal whose default ends the program, and that another process may
+// send; SIGKILL cannot be handled at all.
+INSTANTIATE_TEST_SUITE_P(EndingSignals, SignalTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
+                                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR,
+                                           SIGSTKFLT, SIGRTMIN, SIGRTMAX, SIGKILL),
                          [](const ::testing::TestParamInfo<int>& info) {
+                           if (info.param >= SIGRTMIN) {
+                             return std::string(info.param == SIGRTMIN ? "RTMIN" : "RTMAX");
+                           }
                            return std::string(sigabbrev_np(info.param));
                          });
+
+// A signal at any moment of a run, the last instants included: the output's
+// name holds the earlier output or the whole conversion, nothing else, and
+// no temporary file is left. The moments are random, the number of runs
+// bounded.
+TEST(SignalAtAnyMomentTest, TheNameHoldsTheOldOrTheWholeNewOutput) {
+  TempDir folder;
+  const std::string large = LargeExport(100000);
+  const std::string earlier = "an earlier output\r\n";
+  const std::string converted = identstrip::testing::ModelConvert(large);
+  WriteBytes(folder.Path() / "large.txa", large);
+  std::srand(static_cast<unsigned>(::getpid()));
+  int ended_by_signal = 0;
+  for (int round = 0; round < 40; ++round) {
+    const int signal_number = round % 2 == 0 ? SIGKILL : SIGTERM;
+    WriteBytes(folder.Path() / "out.txa", earlier);
+    BackgroundCli run({"large.txa", "-o", "out.txa"}, folder.Path());
+    ::usleep(static_cast<useconds_t>(std::rand() % 30000));
+    run.Signal(signal_number);
+    const int code = run.Wait();
+    const std::string left = ReadBytes(folder.Path() / "out.txa");
+    if (run.EndingSignal() != 0) {
+      ++ended_by_signal;
+      ASSERT_TRUE(left == earlier || left == converted) << "round " << round << ": " << left.size();
+    } else {
+      ASSERT_EQ(code, 0) << run.Errors();
+      ASSERT_EQ(left, converted) << "round " << round;
+    }
+    ASSERT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"large.txa", "out.txa"}))
+        << "round " << round;
+  }
+  std::printf("%d of 40 runs ended by a signal\n", ended_by_signal);
+}
 
 // A small tmpfs of the test's own, mounted for it and unmounted after.
 class FullDiskTest : public ::testing::Test {
@@ -85,23 +143,32 @@ TEST_F(FullDiskTest, AFullDiskLeavesNoPartialOutput) {
     EXPECT_EQ(result.errors, "identstrip-cli: " + std::string(output) +
                                  ": cannot write: No space left on device\n");
   }
-  EXPECT_FALSE(fs::exists(disk_ / "out.txa"));
-  EXPECT_FALSE(fs::exists(disk_ / "earlier.txa")) << "the earlier output was emptied, then removed";
+  EXPECT_EQ(ReadBytes(disk_ / "earlier.txa"), earlier) << "the earlier output was changed";
+  EXPECT_EQ(FilesIn(disk_), std::vector<std::string>{"earlier.txa"});
   EXPECT_EQ(ReadBytes(folder_.Path() / "large.txa"), input_);
 }
 
 TEST(FileSizeLimitTest, AFileSizeLimitLeavesNoPartialOutput) {
-  TempDir folder;
-  WriteBytes(folder.Path() / "large.txa", LargeExport(40000));
-  const auto limited = [] {
-    const struct rlimit limit = {64 * 1024, 64 * 1024};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
-  };
-  const auto result =
-      RunCli({"large.txa", "-o", "out.txa"}, {.folder = folder.Path(), .in_child = limited});
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.errors, "identstrip-cli: out.txa: cannot write: File too large\n");
-  EXPECT_FALSE(fs::exists(folder.Path() / "out.txa"));
+  const std::string earlier = "an earlier output\r\n";
+  for (const bool had_output : {false, true}) {
+    TempDir folder;
+    WriteBytes(folder.Path() / "large.txa", LargeExport(40000));
+    if (had_output) WriteBytes(folder.Path() / "out.txa", earlier);
+    const auto limited = [] {
+      const struct rlimit limit = {64 * 1024, 64 * 1024};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
+    };
+    const auto result =
+        RunCli({"large.txa", "-o", "out.txa"}, {.folder = folder.Path(), .in_child = limited});
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.errors, "identstrip-cli: out.txa: cannot write: File too large\n");
+    if (had_output) {
+      EXPECT_EQ(ReadBytes(folder.Path() / "out.txa"), earlier);
+    } else {
+      EXPECT_FALSE(fs::exists(folder.Path() / "out.txa"));
+    }
+    EXPECT_EQ(FilesIn(folder.Path()).size(), had_output ? 2u : 1u);
+  }
 }
 
 // Whether whoever started the run ignores SIGPIPE (many process runners do)

@@ -12,8 +12,7 @@ constexpr char kTryHelp[] = "Try 'identstrip-cli --help' for more information.\n
 struct UsageCase {
   const char* name;
   std::vector<std::string> arguments;
-  // The program's own reason; empty where getopt words the message itself,
-  // which differs between C libraries.
+  // The reason, worded for an option as getopt words it.
   std::string reason;
 };
 
@@ -30,12 +29,7 @@ TEST_P(UsageTest, ExitsWithTwoAndConvertsNothing) {
   WriteBytes(folder.Path() / "b.txa", "!!> IDENT(2),B\r\n");
   const auto result = RunCli(GetParam().arguments, {.folder = folder.Path()});
   EXPECT_EQ(result.exit_code, 2);
-  if (GetParam().reason.empty()) {
-    EXPECT_TRUE(result.errors.starts_with("identstrip-cli: ")) << result.errors;
-    EXPECT_TRUE(result.errors.ends_with(kTryHelp)) << result.errors;
-  } else {
-    EXPECT_EQ(result.errors, "identstrip-cli: " + GetParam().reason + "\n" + kTryHelp);
-  }
+  EXPECT_EQ(result.errors, "identstrip-cli: " + GetParam().reason + "\n" + kTryHelp);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2)
       << "a file was written";
@@ -44,15 +38,24 @@ TEST_P(UsageTest, ExitsWithTwoAndConvertsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, UsageTest,
     ::testing::Values(
-        UsageCase{"UnknownOption", {"-x", "a.txa"}, ""},
-        UsageCase{"UnknownLongOption", {"--frobnicate", "a.txa"}, ""},
+        UsageCase{"UnknownOption", {"-x", "a.txa"}, "invalid option -- 'x'"},
+        UsageCase{
+            "UnknownLongOption", {"--frobnicate", "a.txa"}, "unrecognized option '--frobnicate'"},
         // "--output" and "--output-dir" both begin so.
-        UsageCase{"AmbiguousAbbreviation", {"--out=x.txa", "a.txa"}, ""},
+        UsageCase{"AmbiguousAbbreviation", {"--out=x.txa", "a.txa"}, "option '--out' is ambiguous"},
         // Without "--" a name with a leading dash is options.
-        UsageCase{"DashNameWithoutDoubleDash", {"-in.txa", "a.txa"}, ""},
-        UsageCase{"OutputMissing", {"a.txa", "-o"}, ""},
-        UsageCase{"FolderMissing", {"a.txa", "--output-dir"}, ""},
-        UsageCase{"ArgumentToAFlag", {"--stdout=x", "a.txa"}, ""},
+        UsageCase{"DashNameWithoutDoubleDash", {"-in.txa", "a.txa"}, "invalid option -- 'i'"},
+        UsageCase{"OutputMissing", {"a.txa", "-o"}, "option requires an argument -- 'o'"},
+        UsageCase{"FolderMissing",
+                  {"a.txa", "--output-dir"},
+                  "option '--output-dir' requires an argument"},
+        UsageCase{"ArgumentToAFlag",
+                  {"--stdout=x", "a.txa"},
+                  "option '--stdout' doesn't allow an argument"},
+        // An option is shown as names are: one message, one line.
+        UsageCase{
+            "OptionWithALineBreak", {"--bo\ngus", "a.txa"}, "unrecognized option \"--bo\\ngus\""},
+        UsageCase{"UnknownOptionBundled", {"-qx", "a.txa"}, "invalid option -- 'x'"},
         UsageCase{"EmptyOutput", {"--output=", "a.txa"}, "the output file name is empty"},
         UsageCase{"EmptyFolder", {"-d", "", "a.txa"}, "the output folder name is empty"},
         UsageCase{
@@ -99,7 +102,13 @@ TEST(Version, IsTheExecutablesVersion) {
   for (const char* option : {"--version", "-V", "--vers"}) {
     const auto result = RunCli({option}, {});
     EXPECT_EQ(result.exit_code, 0) << option;
-    EXPECT_EQ(result.output, "identstrip-cli 1.3.0.0\n") << option;
+    EXPECT_EQ(result.output,
+              "identstrip-cli 1.3.0.0\n"
+              "Copyright (C) 2026 the identstrip developers\n"
+              "License: MIT <https://opensource.org/licenses/MIT>\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n")
+        << option;
   }
 }
 

@@ -4,6 +4,7 @@
 // against while it runs; its standard error is kept in a file.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,9 +39,9 @@ class BackgroundCli {
   // another user or other standard streams. Standard input is /dev/null
   // unless `in_child` changes it.
   BackgroundCli(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                const std::function<void()>& in_child = {})
+                const std::function<void()>& in_child = {}, const std::string& program = CliPath())
       : errors_(captures_.File("stderr")) {
-    std::vector<std::string> argv_strings{CliPath()};
+    std::vector<std::string> argv_strings{program};
     argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& argument : argv_strings) argv.push_back(argument.data());
@@ -72,21 +73,13 @@ class BackgroundCli {
   // Stops the program at a moment when it holds `path`; false when it ended
   // first or did not get there within ten seconds.
   bool StopWhileHolding(const std::filesystem::path& path) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (!IsHeld(path)) {
-        if (ReapIfEnded()) return false;
-        continue;
-      }
-      int status = 0;
-      if (::kill(pid_, SIGSTOP) != 0 || ::waitpid(pid_, &status, WUNTRACED) != pid_ ||
-          !WIFSTOPPED(status)) {
-        return false;
-      }
-      if (IsHeld(path)) return true;
-      ::kill(pid_, SIGCONT);
-    }
-    return false;
+    return StopWhen([&path] { return IsHeld(path); });
+  }
+
+  // Stops the program at a moment when it has written some of an output
+  // into its temporary file; false as above.
+  bool StopWhileWritingItsOutput() {
+    return StopWhen([this] { return WritesATemporaryFile(); });
   }
 
   void Continue() { ::kill(pid_, SIGCONT); }
@@ -108,6 +101,43 @@ class BackgroundCli {
   std::string Errors() const { return ReadBytes(errors_); }
 
  private:
+  bool StopWhen(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!condition()) {
+        if (ReapIfEnded()) return false;
+        continue;
+      }
+      int status = 0;
+      if (::kill(pid_, SIGSTOP) != 0 || ::waitpid(pid_, &status, WUNTRACED) != pid_ ||
+          !WIFSTOPPED(status)) {
+        return false;
+      }
+      if (condition()) return true;
+      ::kill(pid_, SIGCONT);
+    }
+    return false;
+  }
+
+  // Whether one of the program's open files is a temporary of an output, one
+  // without a name or with one of the temporaries' names, that is not empty.
+  bool WritesATemporaryFile() const {
+    const std::filesystem::path fds = "/proc/" + std::to_string(pid_) + "/fd";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+      const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+      if (target.find(" (deleted)") == std::string::npos &&
+          target.find("/.identstrip-") == std::string::npos) {
+        continue;
+      }
+      struct stat info {};
+      if (::stat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   bool ReapIfEnded() {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
