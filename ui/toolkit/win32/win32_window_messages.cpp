@@ -98,10 +98,8 @@ void Win32Window::HandleCommand(WPARAM w, LPARAM l) {
   if (control == nullptr) return;
   if (control->definition.kind == ControlKind::Entry && code == EN_KILLFOCUS) {
     CommitEntry(*control);
-  } else if (IsButton(control->definition.kind)) {
-    // A second quick click on an owner-drawn button comes as a double click.
-    const bool double_click = code == BN_DOUBLECLICKED && IsOwnerDrawn(control->definition);
-    if (code == BN_CLICKED || double_click) Press(control->definition.number);
+  } else if (IsButton(control->definition.kind) && code == BN_CLICKED) {
+    Press(control->definition.number);
   }
 }
 
@@ -218,6 +216,15 @@ LRESULT Win32Window::HandleButtonMessage(Control& control, UINT message, WPARAM 
       const LRESULT own = GetFocus() == control.handle ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON;
       return (code & ~(DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) | DLGC_BUTTON | own;
     }
+    case BM_SETSTYLE:
+      // That answer makes the dialog manager hand the default look on with
+      // BM_SETSTYLE, whose push-button styles would replace BS_OWNERDRAW for
+      // good. The owner-drawn buttons draw the default look themselves.
+      if (IsOwnerDrawn(control.definition)) {
+        InvalidateDefaultButton();
+        return 0;
+      }
+      break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
       // A focused push button takes the default look from the default button.
@@ -231,6 +238,14 @@ LRESULT Win32Window::HandleButtonMessage(Control& control, UINT message, WPARAM 
       InvalidateDefaultButton();
       break;
     }
+    case WM_LBUTTONDBLCLK:
+      // The system makes a second quick click on an owner-drawn button a
+      // double click, which neither takes the focus nor shows the button
+      // pushed; it is made the click the user meant.
+      if (IsOwnerDrawn(control.definition)) {
+        return CallWindowProcA(control.original, control.handle, WM_LBUTTONDOWN, w, l);
+      }
+      break;
     case WM_MOUSEMOVE:
       if (IsOwnerDrawn(control.definition) && !control.hot) {
         control.hot = true;
