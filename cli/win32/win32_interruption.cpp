@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/interruption.h"
+#include "cli/win32/win32_console.h"
 #include "conversion/win32/windows_api.h"
 
 namespace identstrip::cli {
@@ -36,11 +37,8 @@ BOOL WINAPI EndRun(DWORD event) {
     const bool removed = guarded_file->RemoveIfNamedBy(*guarded_path) == SUCCESS;
     const std::string_view outcome = removed ? "the unfinished output was removed\n"
                                              : "the unfinished output could not be removed\n";
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), guarded_message.data(),
-              static_cast<DWORD>(guarded_message.size()), &written, nullptr);
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), outcome.data(), static_cast<DWORD>(outcome.size()),
-              &written, nullptr);
+    WriteMessageToHandle(GetStdHandle(STD_ERROR_HANDLE), guarded_message);
+    WriteMessageToHandle(GetStdHandle(STD_ERROR_HANDLE), outcome);
   }
   // The lock stays taken: the main thread must not close or complete the
   // file while the process ends. The process ends at once, without the
