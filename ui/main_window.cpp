@@ -8,6 +8,7 @@
 #include "conversion/conversion_job.h"
 #include "conversion/job_window.h"
 #include "conversion/output_name.h"
+#include "conversion/path_length.h"
 #include "ui/main_window_definition.h"
 
 namespace identstrip::ui {
@@ -142,7 +143,7 @@ class MainWindowProcedure final : public JobWindow {
     if (!dialogs_->ChooseFile(INPUT_CHOOSER_TITLE, INPUT_CHOOSER_FILTER, input_name_)) return;
     if (IsBlank(input_name_)) return;
     output_name_ = ProposeOutputName(input_name_);
-    if (output_name_.size() > PATH_CAPACITY) output_name_.resize(PATH_CAPACITY);
+    output_name_ = PathPrefix(output_name_, PATH_CAPACITY);
     window_->Redisplay(NEWFILENAME);
     window_->Redisplay(OLDFILENAME);
   }

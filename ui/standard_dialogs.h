@@ -12,7 +12,7 @@
 namespace identstrip::ui {
 
 // The chooser's name buffer, terminator included: the longest path it hands
-// back has 259 characters.
+// back has 259 characters, counted as the system counts a path (PathLength).
 inline constexpr std::size_t NAME_BUFFER_SIZE = 260;
 
 // "TXD/A|*.tx?|All Files|*.*" gives {"TXD/A", "*.tx?"} and {"All Files", "*.*"}.
