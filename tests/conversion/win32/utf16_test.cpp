@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "conversion/output_name.h"
 #include "conversion/path_length.h"
 #include "conversion/win32/utf16.h"
 
@@ -74,6 +75,27 @@ TEST(Utf16Names, LengthsAndCutsCountUnitsAndKeepCharactersWhole) {
   for (const auto& one : cases) {
     EXPECT_EQ(PathLength(one.path), one.length) << one.path;
     EXPECT_EQ(PathPrefix(one.path, one.limit), one.prefix) << one.path;
+  }
+}
+
+// The proposal keeps "." and three characters of the extension and is cut
+// to 254 units, whole characters all the way.
+TEST(Utf16Names, TheProposedOutputKeepsCharactersWhole) {
+  const std::string long_folder = "C:\\" + std::string(240, 'd') + "\\";  // 244 units
+  const struct {
+    std::string input;
+    std::string proposal;
+  } cases[] = {
+      {"C:\\" + kJapanese + ".txa", "C:\\" + kJapanese + "NI.txa"},
+      {kFullWidth + ".txa", kFullWidth + "NI.txa"},
+      {"a." + kJapanese + kJapanese, "aNI." + kJapanese + "\xE6\x97\xA5"},
+      {"a.x" + kClef + "yz", "aNI.x" + kClef},  // the pair is two of the three units
+      {long_folder + "abcdefghi" + kClef + ".txa", long_folder + "abcdefghi"},
+      {long_folder + "abcdefgh" + kClef + ".txa", long_folder + "abcdefgh" + kClef},
+  };
+  for (const auto& one : cases) {
+    EXPECT_EQ(ProposeOutputName(one.input), one.proposal) << one.input;
+    EXPECT_LE(PathLength(ProposeOutputName(one.input)), 254u);
   }
 }
 
