@@ -9,14 +9,15 @@
 namespace identstrip::cli {
 namespace {
 
-bool WriteAll(HANDLE stream, std::string_view bytes) {
-  while (!bytes.empty()) {
+// Writes the whole of `text` through `write`, which may take part of it.
+template <typename Unit, typename Write>
+bool WriteWhole(std::basic_string_view<Unit> text, Write write) {
+  while (!text.empty()) {
     DWORD written = 0;
-    if (!WriteFile(stream, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written == 0) {
+    if (!write(text.data(), static_cast<DWORD>(text.size()), &written) || written == 0) {
       return false;
     }
-    bytes.remove_prefix(written);
+    text.remove_prefix(written);
   }
   return true;
 }
@@ -25,18 +26,16 @@ bool WriteAll(HANDLE stream, std::string_view bytes) {
 
 bool WriteMessageToHandle(HANDLE stream, std::string_view text) {
   DWORD mode = 0;
-  if (!GetConsoleMode(stream, &mode)) return WriteAll(stream, text);
-  const std::wstring wide = WideText(text);
-  std::wstring_view rest(wide);
-  while (!rest.empty()) {
-    DWORD written = 0;
-    if (!WriteConsoleW(stream, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
-        written == 0) {
-      return false;
-    }
-    rest.remove_prefix(written);
+  if (!GetConsoleMode(stream, &mode)) {
+    return WriteWhole(text, [stream](const char* data, DWORD size, DWORD* written) {
+      return WriteFile(stream, data, size, written, nullptr);
+    });
   }
-  return true;
+  const std::wstring wide = WideText(text);
+  return WriteWhole(std::wstring_view(wide),
+                    [stream](const wchar_t* data, DWORD size, DWORD* written) {
+                      return WriteConsoleW(stream, data, size, written, nullptr);
+                    });
 }
 
 bool WriteMessage(std::FILE* stream, std::string_view text) {
