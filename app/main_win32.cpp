@@ -6,13 +6,30 @@
 #include <string>
 
 #include "conversion/file_system.h"
+#include "conversion/win32/utf16.h"
 #include "ui/main_window.h"
 #include "ui/standard_dialogs.h"
+#include "ui/toolkit/win32/win32_api.h"
 #include "ui/toolkit/win32/win32_toolkit.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// The first argument as the user or Explorer gave it, from the wide command
+// line, so that a name outside the code page reaches the program as it is.
+std::string OpenedFile() {
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (arguments == nullptr) return "";
+  std::string file = count > 1 ? identstrip::Utf8FromWide(arguments[1]) : "";
+  LocalFree(arguments);
+  return file;
+}
+
+}  // namespace
+
+int main() {
   using namespace identstrip;
-  const std::string opened_file = argc > 1 ? argv[1] : "";
+  const std::string opened_file = OpenedFile();
   const auto toolkit = ui::win32::CreateWin32Toolkit();
   FileSystem& file_system = SystemFileSystem();
   const bool ran = ui::RunMainWindow(

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/message_output.h"
 #include "cli/program_info.h"
 #include "conversion/line_file.h"
 
@@ -98,8 +99,7 @@ void Report(std::FILE* errors, std::string_view name, std::string_view text) {
   line += ": ";
   line += text;
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), errors);
-  std::fflush(errors);
+  WriteMessage(errors, line);
 }
 
 std::string FailureReason(ResultCode code, FailureCause cause) {
@@ -116,6 +116,8 @@ std::string FailureReason(ResultCode code, FailureCause cause) {
       return "the name is empty";
     case FailureKind::PathTooLong:
       return "the full path is longer than " + std::to_string(MAX_FULL_PATH) + " characters";
+    case FailureKind::UnusableName:
+      return "the name is not valid Unicode";
     case FailureKind::OutOfMemory:
       return "not enough memory";
     case FailureKind::CutShort:

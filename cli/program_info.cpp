@@ -1,6 +1,21 @@
 #include "cli/program_info.h"
 
 namespace identstrip::cli {
+namespace {
+
+// Windows ends a run with a console event rather than a signal, and has no
+// manual pages.
+#ifdef _WIN32
+#define INTERRUPTED_RUN                                                    \
+  "A run ended by Ctrl+C exits with 130, by Ctrl+Break with 149, and by\n" \
+  "closing the console or ending the session with 143.\n"
+#define WHERE_TO_READ_MORE "the README"
+#else
+#define INTERRUPTED_RUN "A run ended by a signal exits with 128 plus the signal's number.\n"
+#define WHERE_TO_READ_MORE "the manual page"
+#endif
+
+}  // namespace
 
 std::string_view HelpText() {
   return R"(Usage: identstrip-cli [OPTION]... [FILE]...
@@ -28,10 +43,9 @@ Exit status:
   0  every FILE was converted
   1  at least one FILE could not be converted; the others were
   2  the command line was not usable; nothing was converted
-A run ended by a signal exits with 128 plus the signal's number.
-
+)" INTERRUPTED_RUN R"(
 For diffs without IDENT noise, git runs "identstrip-cli --stdout FILE" as the
-textconv of TXD and TXA files; the manual page shows how.
+textconv of TXD and TXA files; )" WHERE_TO_READ_MORE R"( shows how.
 )";
 }
 

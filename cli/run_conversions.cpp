@@ -13,6 +13,7 @@
 #include "cli/stream_names.h"
 #include "conversion/failure_cause.h"
 #include "conversion/output_name.h"
+#include "conversion/path_length.h"
 
 namespace identstrip::cli {
 namespace {
@@ -70,7 +71,7 @@ std::optional<ConversionNames> NamesFor(const CommandLine& command_line, const s
   }
   // A proposal too long to be stored whole would be cut, and the cut name
   // could be any other file.
-  if (proposal.size() > PROPOSAL_CAPACITY) {
+  if (PathLength(proposal) > PROPOSAL_CAPACITY) {
     Report(errors, input,
            "cannot propose an output name: it would be longer than " +
                std::to_string(PROPOSAL_CAPACITY) + " characters; give one with -o or -d");

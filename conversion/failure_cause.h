@@ -16,7 +16,8 @@ enum class FailureKind : std::uint8_t {
   ReadOnly,         // the file may not be written (no write permission bit, read-only attribute)
   NotARegularFile,  // a folder, a device, a pipe or a socket
   EmptyName,
-  PathTooLong,  // the full path is longer than the line files accept
+  PathTooLong,   // the full path is longer than the line files accept
+  UnusableName,  // the name is no well-formed Unicode, so it can name no file
   OutOfMemory,
   CutShort,           // the file became shorter while it was being read
   ChangedWhileRead,   // the file's contents changed while it was being read

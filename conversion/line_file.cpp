@@ -6,6 +6,7 @@
 
 #include "conversion/failure_cause.h"
 #include "conversion/line_bytes.h"
+#include "conversion/path_length.h"
 
 namespace identstrip {
 namespace {
@@ -37,9 +38,11 @@ ResultCode LineFile::ResolvePath(std::string& name) const {
     NoteFailure(FailureKind::EmptyName);
     return ERR_INVALID_FILENAME;
   }
+  // A file system that cannot make the path full notes why, where it knows.
   const auto full = file_system_.FullPath(name);
-  if (!full || full->size() > MAX_FULL_PATH) {
-    NoteFailure(full ? FailureKind::PathTooLong : FailureKind::None);
+  if (!full) return ERR_INVALID_FILENAME;
+  if (PathLength(*full) > MAX_FULL_PATH) {
+    NoteFailure(FailureKind::PathTooLong);
     return ERR_INVALID_FILENAME;
   }
   return SUCCESS;

@@ -1,5 +1,7 @@
 #include "conversion/output_name.h"
 
+#include "conversion/path_length.h"
+
 namespace identstrip {
 namespace {
 constexpr std::size_t KEPT_EXTENSION = 4;  // the "." and three characters
@@ -17,15 +19,14 @@ std::string UncutOutputName(std::string_view input_path) {
     proposal = std::string(input_path) + "NI";
   } else {
     proposal = std::string(input_path.substr(0, dot)) + "NI";
-    proposal += input_path.substr(dot, KEPT_EXTENSION);
+    proposal += PathPrefix(input_path.substr(dot), KEPT_EXTENSION);
   }
   return proposal;
 }
 
 std::string ProposeOutputName(std::string_view input_path) {
   std::string proposal = UncutOutputName(input_path);
-  if (proposal.size() > PROPOSAL_CAPACITY) proposal.resize(PROPOSAL_CAPACITY);
-  return proposal;
+  return std::string(PathPrefix(proposal, PROPOSAL_CAPACITY));
 }
 
 }  // namespace identstrip

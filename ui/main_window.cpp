@@ -8,6 +8,7 @@
 #include "conversion/conversion_job.h"
 #include "conversion/job_window.h"
 #include "conversion/output_name.h"
+#include "conversion/path_length.h"
 #include "ui/chosen_path.h"
 #include "ui/main_window_definition.h"
 
@@ -163,7 +164,7 @@ class MainWindowProcedure final : public JobWindow {
   void ProposeOutputForInput() {
     if (IsBlank(input_name_)) return;
     output_name_ = ProposeOutputName(input_name_);
-    if (output_name_.size() > PATH_CAPACITY) output_name_.resize(PATH_CAPACITY);
+    output_name_ = PathPrefix(output_name_, PATH_CAPACITY);
     window_->Redisplay(NEWFILENAME);
     window_->Redisplay(OLDFILENAME);
   }

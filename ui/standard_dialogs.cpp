@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "conversion/path_length.h"
 #include "ui/main_window_definition.h"
 
 namespace identstrip::ui {
@@ -46,7 +47,7 @@ OpenFileRequest StandardDialogs::MakeRequest(std::string_view title, std::string
                                              const std::string& current) const {
   OpenFileRequest request{std::string(title), SplitFileTypes(filter), current, {}};
 
-  std::string name = target.substr(0, NAME_BUFFER_SIZE - 1);
+  std::string name(PathPrefix(target, NAME_BUFFER_SIZE - 1));
   // A name of blanks only is no name, as everywhere in the program.
   if (WithoutTrailingBlanks(name).empty()) name.clear();
   const auto full = file_system_.FullPath(name);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/interruption.h"
+#include "cli/win32/win32_console.h"
 #include "conversion/win32/windows_api.h"
 
 namespace identstrip::cli {
@@ -36,9 +37,7 @@ BOOL WINAPI EndRun(DWORD event) {
     // Deleted through its handle, when the process ends and closes it.
     const bool removed = guarded_file->RemoveIfNamedBy(*guarded_path) == SUCCESS;
     const std::string& outcome = removed ? guarded_removed : guarded_kept;
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), outcome.data(), static_cast<DWORD>(outcome.size()),
-              &written, nullptr);
+    WriteMessageToHandle(GetStdHandle(STD_ERROR_HANDLE), outcome);
   }
   // The lock stays taken: the main thread must not close or complete the
   // file while the process ends. The process ends at once, without the

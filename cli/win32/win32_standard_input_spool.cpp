@@ -8,6 +8,7 @@
 #include "cli/standard_input_spool.h"
 #include "cli/stream_names.h"
 #include "conversion/failure_cause.h"
+#include "conversion/win32/utf16.h"
 #include "conversion/win32/win32_file_system.h"
 #include "conversion/win32/windows_api.h"
 
@@ -23,22 +24,25 @@ StandardInputSpool::~StandardInputSpool() {
 }
 
 ResultCode StandardInputSpool::CopyFrom(int source) {
-  char folder[MAX_PATH + 1];
-  const DWORD folder_length = GetTempPathA(sizeof folder, folder);
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD folder_length = GetTempPathW(MAX_PATH + 1, folder);
   if (folder_length == 0 || folder_length > MAX_PATH) {
     return Fail(MapWindowsError(GetLastError()), "create", "%TEMP%");
   }
-  // GetTempFileNameA makes a file of a name nobody else has; it is opened
-  // again to be deleted by the system with its last handle.
-  char name[MAX_PATH];
-  if (GetTempFileNameA(folder, "ist", 0, name) == 0) {
-    return Fail(MapWindowsError(GetLastError()), "create", folder);
+  // GetTempFileNameW makes a file of a name nobody else has; it is opened
+  // again to be deleted by the system with its last handle. The wide
+  // functions find the folder whatever characters its name holds.
+  wchar_t wide_name[MAX_PATH];
+  if (GetTempFileNameW(folder, L"ist", 0, wide_name) == 0) {
+    return Fail(MapWindowsError(GetLastError()), "create", Utf8FromWide(folder));
   }
-  const HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  const std::string name = Utf8FromWide(wide_name);
+  const HANDLE handle =
+      CreateFileW(wide_name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const ResultCode code = MapWindowsError(GetLastError());
-    DeleteFileA(name);
+    DeleteFileW(wide_name);
     return Fail(code, "create", name);
   }
   fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);

@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "conversion/failure_cause.h"
+#include "conversion/path_length.h"
+#include "conversion/win32/utf16.h"
 #include "conversion/win32/win32_replacement_file.h"
 #include "conversion/win32/windows_api.h"
 
 namespace identstrip {
 namespace {
 
-// Longer than any path Windows accepts, so that GetFullPathNameA never has to
+// Longer than any path Windows accepts, so that GetFullPathNameW never has to
 // be asked twice.
 constexpr DWORD FULL_PATH_BUFFER = 32768;
 
@@ -30,64 +32,29 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-// Text in the ANSI code page, which every name in the program is in, and back.
-std::optional<std::wstring> Widened(std::string_view text) {
-  if (text.empty()) return std::wstring();
-  const int length =
-      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (length <= 0) return std::nullopt;
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+// The path as the wide functions take it, or nothing for a name that cannot
+// name a file (noted as the cause). Up to MAX_PATH - 1 units they take it as
+// it is; a longer full path (the line files allow 260 units, one more) goes
+// behind the "\\?\" prefix, which turns off the length limit along with the
+// system's own normalisation, so it must be made full first.
+std::optional<std::wstring> SystemPathOf(const std::string& path) {
+  const auto full = SystemFileSystem().FullPath(path);
+  if (!full) return std::nullopt;
+  if (PathLength(*full) < MAX_PATH) return WideName(path);
+  const bool unc = full->size() > 2 && IsSeparator((*full)[0]) && IsSeparator((*full)[1]);
+  return WideName(unc ? "\\\\?\\UNC\\" + full->substr(2) : "\\\\?\\" + *full);
+}
+
+// The name's wide form, or nothing with the cause noted.
+std::optional<std::wstring> UsableName(std::string_view path) {
+  auto wide = WideName(path);
+  if (!wide) NoteFailure(FailureKind::UnusableName);
   return wide;
 }
 
-std::optional<std::string> Narrowed(std::wstring_view text) {
-  if (text.empty()) return std::string();
-  const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return std::nullopt;
-  std::string narrow(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length,
-                      nullptr, nullptr);
-  return narrow;
-}
-
-// The path as the system functions take it. Up to MAX_PATH - 1 characters
-// the ANSI functions take it as it is; a longer full path (the line files
-// allow 260 characters, one more than the ANSI functions) goes to the wide
-// functions behind the "\\?\" prefix, which turns off the length limit along
-// with the system's own normalisation, so it must be made full first.
-struct SystemPath {
-  std::string ansi;
-  std::wstring wide;  // used when not empty
-};
-
-std::optional<SystemPath> SystemPathOf(const std::string& path) {
-  const auto full = SystemFileSystem().FullPath(path);
-  if (!full) return std::nullopt;
-  if (full->size() < MAX_PATH) return SystemPath{path, {}};
-  const bool unc = full->size() > 2 && IsSeparator((*full)[0]) && IsSeparator((*full)[1]);
-  const std::string prefixed = unc ? "\\\\?\\UNC\\" + full->substr(2) : "\\\\?\\" + *full;
-  auto wide = Widened(prefixed);
-  if (!wide) return std::nullopt;
-  return SystemPath{path, std::move(*wide)};
-}
-
-HANDLE CreateFileAt(const SystemPath& path, DWORD access, DWORD share, DWORD disposition,
+HANDLE CreateFileAt(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
                     DWORD flags = FILE_ATTRIBUTE_NORMAL) {
-  if (!path.wide.empty()) {
-    return CreateFileW(path.wide.c_str(), access, share, nullptr, disposition, flags, nullptr);
-  }
-  return CreateFileA(path.ansi.c_str(), access, share, nullptr, disposition, flags, nullptr);
-}
-
-DWORD AttributesAt(const SystemPath& path) {
-  return path.wide.empty() ? GetFileAttributesA(path.ansi.c_str())
-                           : GetFileAttributesW(path.wide.c_str());
-}
-
-BOOL DeleteFileAt(const SystemPath& path) {
-  return path.wide.empty() ? DeleteFileA(path.ansi.c_str()) : DeleteFileW(path.wide.c_str());
+  return CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
 }
 
 class Handle {
@@ -110,7 +77,7 @@ ResultCode Refused(FailureKind kind) {
   return ERR_ACCESS_DENIED;
 }
 
-// Only a file on a disk counts; folders come through CreateFileA only with
+// Only a file on a disk counts; folders come through CreateFileW only with
 // backup semantics, but a read-only file does come through where the process
 // may ignore the attribute (Wine run by root), so it is checked here when the
 // file is to be written.
@@ -129,8 +96,8 @@ ResultCode CheckOpenedFile(HANDLE handle, bool for_writing = true) {
 
 // What stands at `path` before it is emptied or deleted: a folder or a
 // read-only file must be left as it is.
-ResultCode CheckMayBeReplaced(const SystemPath& path, bool must_exist) {
-  const DWORD attributes = AttributesAt(path);
+ResultCode CheckMayBeReplaced(const std::wstring& path, bool must_exist) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     if (!must_exist && error == ERROR_FILE_NOT_FOUND) return SUCCESS;
@@ -262,7 +229,7 @@ ResultCode CheckOpenedForWriting(HANDLE handle) {
 std::optional<std::wstring> FullWidePath(const std::string& path) {
   const auto full = SystemFileSystem().FullPath(path);
   if (!full) return std::nullopt;
-  return Widened(*full);
+  return WideName(*full);
 }
 
 ResultCode Win32FileSystem::OpenReplacement(std::string_view path, std::unique_ptr<File>& file,
@@ -429,7 +396,7 @@ ResultCode Win32FileSystem::Remove(std::string_view path) {
   const auto system_path = SystemPathOf(name);
   if (!system_path) return ERR_INVALID_FILENAME;
   ResultCode code = CheckMayBeReplaced(*system_path, true);
-  if (code == SUCCESS && !DeleteFileAt(*system_path)) code = MapWindowsError(GetLastError());
+  if (code == SUCCESS && !DeleteFileW(system_path->c_str())) code = MapWindowsError(GetLastError());
   switch (code) {
     case SUCCESS:
     case ERR_FILE_NOT_FOUND:
@@ -443,44 +410,40 @@ ResultCode Win32FileSystem::Remove(std::string_view path) {
 
 std::optional<std::string> Win32FileSystem::FullPath(std::string_view path) const {
   if (path.empty()) return std::nullopt;
-  const std::string name(path);
-  std::vector<char> buffer(FULL_PATH_BUFFER);
-  const DWORD length = GetFullPathNameA(name.c_str(), FULL_PATH_BUFFER, buffer.data(), nullptr);
-  if (length > 0 && length < FULL_PATH_BUFFER) return std::string(buffer.data(), length);
-  // The ANSI function refuses a full path of MAX_PATH characters or more;
-  // the wide one takes any, and the line files then judge its length.
-  if (GetLastError() != ERROR_FILENAME_EXCED_RANGE) return std::nullopt;
-  const auto wide_name = Widened(name);
-  if (!wide_name) return std::nullopt;
-  std::vector<wchar_t> wide_full(FULL_PATH_BUFFER);
-  const DWORD wide_length =
-      GetFullPathNameW(wide_name->c_str(), FULL_PATH_BUFFER, wide_full.data(), nullptr);
-  if (wide_length == 0 || wide_length >= FULL_PATH_BUFFER) return std::nullopt;
-  return Narrowed(std::wstring_view(wide_full.data(), wide_length));
+  const auto name = UsableName(path);
+  if (!name) return std::nullopt;
+  std::vector<wchar_t> full(FULL_PATH_BUFFER);
+  const DWORD length = GetFullPathNameW(name->c_str(), FULL_PATH_BUFFER, full.data(), nullptr);
+  if (length == 0 || length >= FULL_PATH_BUFFER) return std::nullopt;
+  return Utf8FromWide(std::wstring_view(full.data(), length));
 }
 
 bool Win32FileSystem::IsDirectory(std::string_view path) const {
-  const DWORD attributes = GetFileAttributesA(std::string(path).c_str());
+  const auto name = WideName(path);
+  if (!name) return false;
+  const DWORD attributes = GetFileAttributesW(name->c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::string Win32FileSystem::CurrentDirectory() const {
-  std::vector<char> buffer(FULL_PATH_BUFFER);
-  const DWORD length = GetCurrentDirectoryA(FULL_PATH_BUFFER, buffer.data());
+  std::vector<wchar_t> buffer(FULL_PATH_BUFFER);
+  const DWORD length = GetCurrentDirectoryW(FULL_PATH_BUFFER, buffer.data());
   if (length == 0 || length >= FULL_PATH_BUFFER) return {};
-  return std::string(buffer.data(), length);
+  return Utf8FromWide(std::wstring_view(buffer.data(), length));
 }
 
 bool Win32FileSystem::SetCurrentDirectory(std::string_view path) {
-  return SetCurrentDirectoryA(std::string(path).c_str()) != 0;
+  const auto name = WideName(path);
+  return name && SetCurrentDirectoryW(name->c_str()) != 0;
 }
 
 std::string SystemErrorText(std::uint32_t error) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
+  // In the user's language, whatever the code page: the wide text as UTF-8.
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string result = length > 0 && text != nullptr ? std::string(text, length)
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string result = length > 0 && text != nullptr ? Utf8FromWide(std::wstring_view(text, length))
                                                      : "system error " + std::to_string(error);
   if (text != nullptr) LocalFree(text);
   // One line, without the system's full stop.

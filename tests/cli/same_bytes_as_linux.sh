@@ -67,7 +67,9 @@ same one-after-another 0 "" "customers.txd orders.txa" -c customers.txd orders.t
 same filter 0 "$work/inputs/orders.txa" "" -q
 same missing-input 1 "" "" missing.txa -o out.txa
 same usage 2 "" "" --no-such-option
-same help 0 "" "" --help
+# The help is the one output that differs by design: on Windows it speaks of
+# Ctrl+C and the README instead of signals and the manual page (usage_test
+# checks each system's own).
 same version 0 "" "" --version
 
 generated=$(stat -c %s "$work/inputs/generated.txa")

@@ -19,4 +19,8 @@ std::string SpoolNameShownFor(const std::string& folder);
 // `input`.
 std::string RefusalWhenOutputIsAppendedTo(const std::string& input);
 
+// What the help says of the system: how an interrupted run ends, and where
+// to read more.
+std::vector<std::string> HelpPartsOfTheSystem();
+
 }  // namespace identstrip::cli::testing

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/cli_process.h"
+#include "tests/cli/system_streams.h"
 
 namespace identstrip::cli::testing {
 namespace {
@@ -90,8 +91,10 @@ TEST(Help, DescribesTheOptionsExitCodesAndRecipe) {
          {"Usage: identstrip-cli [OPTION]... [FILE]...", "-o, --output=FILE",
           "-d, --output-dir=DIR", "-c, --stdout", "-q, --quiet", "-V, --version",
           "  0  every FILE was converted", "  1  at least one FILE could not be converted",
-          "  2  the command line was not usable", "128 plus the signal's number",
-          "identstrip-cli --stdout FILE"}) {
+          "  2  the command line was not usable", "identstrip-cli --stdout FILE"}) {
+      EXPECT_NE(result.output.find(part), std::string::npos) << option << " lacks: " << part;
+    }
+    for (const std::string& part : HelpPartsOfTheSystem()) {
       EXPECT_NE(result.output.find(part), std::string::npos) << option << " lacks: " << part;
     }
     EXPECT_EQ(result.output.find("under the same names"), std::string::npos);

@@ -69,17 +69,26 @@ class HostileInputTest : public ::testing::Test {
     const std::string expected = ModelConvert(kExport);
     const std::string separator(1, static_cast<char>(fs::path::preferred_separator));
     for (const std::string& name : names) {
-      const std::string in = dir_.File(name);
-      const std::string out = dir_.File("out " + name);
-      WriteBytes(in, kExport);
+      const std::string in = File(name);
+      const std::string out = File("out " + name);
+      WriteBytes(PathOf(in), kExport);
       EXPECT_EQ(Convert(in, out), Requests{}) << name;
-      EXPECT_EQ(ReadBytes(out), expected) << name;
-      EXPECT_EQ(ReadBytes(in), kExport) << name;
+      EXPECT_EQ(ReadBytes(PathOf(out)), expected) << name;
+      EXPECT_EQ(ReadBytes(PathOf(in)), kExport) << name;
 
-      const std::string nowhere = dir_.File("no folder " + name + separator + name);
+      const std::string nowhere = File("no folder " + name + separator + name);
       EXPECT_EQ(Convert(in, nowhere), Requests{OpenFailure(ERR_PATH_NOT_FOUND, nowhere)}) << name;
-      EXPECT_EQ(Convert(dir_.File("missing " + name), out), Requests{Message("File not found!")});
+      EXPECT_EQ(Convert(File("missing " + name), out), Requests{Message("File not found!")});
     }
+  }
+
+  // Names as the program holds them: UTF-8 on Windows, bytes elsewhere.
+  static fs::path PathOf(const std::string& name) {
+    return fs::path(std::u8string(name.begin(), name.end()));
+  }
+  std::string File(const std::string& name) const {
+    const std::u8string path = (dir_.Path() / PathOf(name)).u8string();
+    return std::string(path.begin(), path.end());
   }
 
   TempDir dir_;

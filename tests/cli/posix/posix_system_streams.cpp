@@ -16,4 +16,8 @@ std::string RefusalWhenOutputIsAppendedTo(const std::string&) {
   return "identstrip-cli: (standard output): cannot write: it is an input of this run\n";
 }
 
+std::vector<std::string> HelpPartsOfTheSystem() {
+  return {"128 plus the signal's number", "the manual page shows how"};
+}
+
 }  // namespace identstrip::cli::testing

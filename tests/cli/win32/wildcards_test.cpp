@@ -1,6 +1,9 @@
 // What Windows users type at cmd or PowerShell, which hand "*" and "?" to the
-// program as they stand: the program expands them itself.
+// program as they stand: the program expands them itself; and "/?".
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "conversion/win32/windows_api.h"
 #include "tests/cli/cli_process.h"
@@ -36,6 +39,20 @@ TEST(Wildcards, ThatMatchNothingAreReportedAndTheRestGoOn) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.errors, "identstrip-cli: zz*.txa: no file matches this pattern\n");
   EXPECT_EQ(ReadBytes(folder.Path() / "aNI.txa"), kConverted);
+}
+
+// "/?" is every Windows program's way of asking for the help.
+TEST(SlashQuestionMark, ShowsTheHelpThatSpeaksOfWindows) {
+  const auto help = RunCli({"--help"}, {});
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{"/?"}, {"a.txa", "/?"}}) {
+    const auto result = RunCli(arguments, {});
+    EXPECT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.output, help.output);
+  }
+  for (const char* absent : {"signal", "manual page"}) {
+    EXPECT_EQ(help.output.find(absent), std::string::npos) << absent;
+  }
 }
 
 // An input is only read: the read-only attribute does not stop it.

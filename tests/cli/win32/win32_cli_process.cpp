@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 #include <stdexcept>
 
+#include "conversion/win32/utf16.h"
 #include "conversion/win32/windows_api.h"
 
 // After windows.h, which it needs.
@@ -21,7 +23,7 @@ class InheritedHandle {
  public:
   InheritedHandle(const fs::path& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    handle_ = CreateFileA(path.string().c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    handle_ = CreateFileW(path.wstring().c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
                           &inherited, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path.string());
   }
@@ -34,24 +36,27 @@ class InheritedHandle {
   HANDLE handle_;
 };
 
-std::string NameOf(std::string_view variable) {
-  return std::string(variable.substr(0, variable.find('=', 1)));
+std::wstring NameOf(std::wstring_view variable) {
+  return std::wstring(variable.substr(0, variable.find(L'=', 1)));
 }
 
-// This process's environment with `additions` put in; the block ends in an
-// empty string.
-std::string EnvironmentWith(const std::vector<std::string>& additions) {
-  std::string block;
-  char* const strings = GetEnvironmentStringsA();
-  for (const char* variable = strings; *variable != '\0'; variable += std::strlen(variable) + 1) {
+// This process's environment with `additions` (UTF-8) put in, as the wide
+// block the program gets; the block ends in an empty string.
+std::wstring EnvironmentWith(const std::vector<std::string>& additions) {
+  std::vector<std::wstring> wide_additions;
+  for (const auto& addition : additions) wide_additions.push_back(WideText(addition));
+  std::wstring block;
+  wchar_t* const strings = GetEnvironmentStringsW();
+  for (const wchar_t* variable = strings; *variable != L'\0';
+       variable += std::wcslen(variable) + 1) {
     bool replaced = false;
-    for (const auto& addition : additions)
-      replaced |= _stricmp(NameOf(addition).c_str(), NameOf(variable).c_str()) == 0;
-    if (!replaced) block.append(variable).push_back('\0');
+    for (const auto& addition : wide_additions)
+      replaced |= _wcsicmp(NameOf(addition).c_str(), NameOf(variable).c_str()) == 0;
+    if (!replaced) block.append(variable).push_back(L'\0');
   }
-  FreeEnvironmentStringsA(strings);
-  for (const auto& addition : additions) block.append(addition).push_back('\0');
-  block.push_back('\0');
+  FreeEnvironmentStringsW(strings);
+  for (const auto& addition : wide_additions) block.append(addition).push_back(L'\0');
+  block.push_back(L'\0');
   return block;
 }
 
@@ -93,20 +98,23 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     std::optional<InheritedHandle> errors;
     if (!setup.errors_closed) errors.emplace(error_capture, GENERIC_WRITE, CREATE_ALWAYS);
 
+    // The arguments are UTF-8 and reach the program as the wide text that a
+    // user's typing would be, whatever the code page.
     std::string command_line = identstrip::testing::QuoteArgument(program);
     for (const auto& argument : arguments) command_line += " " + AsTyped(argument);
-    std::string environment = EnvironmentWith(setup.environment);
-    const std::string folder = setup.folder.string();
-    STARTUPINFOA startup{};
+    std::wstring wide_command_line = WideText(command_line);
+    std::wstring environment = EnvironmentWith(setup.environment);
+    const std::wstring folder = setup.folder.wstring();
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input ? input->get() : INVALID_HANDLE_VALUE;
     startup.hStdOutput = output ? output->get() : INVALID_HANDLE_VALUE;
     startup.hStdError = errors ? errors->get() : INVALID_HANDLE_VALUE;
     PROCESS_INFORMATION started{};
-    if (!CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
-                        environment.data(), folder.empty() ? nullptr : folder.c_str(), &startup,
-                        &started)) {
+    if (!CreateProcessW(WideText(program).c_str(), wide_command_line.data(), nullptr, nullptr, TRUE,
+                        CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &started)) {
       throw std::runtime_error("cannot start " + program);
     }
     // Windows keeps a process's peak after it ended, but Wine only knows it

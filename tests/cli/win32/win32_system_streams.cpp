@@ -16,4 +16,10 @@ std::string RefusalWhenOutputIsAppendedTo(const std::string& input) {
   return "identstrip-cli: " + input + ": cannot open: ";
 }
 
+// No signals and no manual pages on Windows.
+std::vector<std::string> HelpPartsOfTheSystem() {
+  return {"Ctrl+C exits with 130, by Ctrl+Break with 149",
+          "closing the console or ending the session with 143", "the README shows how"};
+}
+
 }  // namespace identstrip::cli::testing

@@ -3,11 +3,15 @@
 // devices, and the sharing rules within one process and between processes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "conversion/failure_cause.h"
 #include "conversion/line_file.h"
+#include "conversion/path_length.h"
 #include "conversion/win32/win32_file_system.h"
 #include "conversion/win32/windows_api.h"
 
@@ -104,6 +108,54 @@ TEST_F(Win32FileSystemTest, TheFullPathMayHave260CharactersButNoMore) {
   EXPECT_EQ(Create(too_long), ERR_INVALID_FILENAME);
   EXPECT_EQ(Remove(too_long), ERR_INVALID_FILENAME);
   EXPECT_EQ(ReadBytes(too_long), kContent);
+}
+
+// Windows counts a path in UTF-16 units: 日 is one, U+1D11E two, whatever
+// their UTF-8 bytes inside the program.
+TEST_F(Win32FileSystemTest, TheFullPathLimitCountsAsWindowsCountsAPath) {
+  const std::string japanese = "\xE6\x97\xA5";  // 日
+  const std::string clef = "\xF0\x9D\x84\x9E";
+  // Written past the system's MAX_PATH behind the "\\?\" prefix.
+  const auto path_of = [](const std::string& utf8) {
+    return fs::path(u8"\\\\?\\" + std::u8string(utf8.begin(), utf8.end()));
+  };
+  const auto repeated = [](const std::string& text, std::size_t times) {
+    std::string result;
+    for (std::size_t i = 0; i < times; ++i) result += text;
+    return result;
+  };
+  // Parts of at most 80 units: the Unix side under Wine takes 255 bytes a part.
+  std::string path = dir_.Path().string();
+  while (260 - PathLength(path) - 1 > 80) {
+    path += "\\" + repeated(japanese, std::min<std::size_t>(80, 260 - PathLength(path) - 1 - 40));
+    fs::create_directory(path_of(path));
+  }
+  const std::string name = clef + repeated(japanese, 260 - PathLength(path) - 1 - 2);
+  const std::string longest = path + "\\" + name;
+  const std::string too_long = path + "\\" + japanese + name;
+  ASSERT_EQ(PathLength(longest), 260u);
+  WriteBytes(path_of(longest), kContent);
+  WriteBytes(path_of(too_long), kContent);
+
+  EXPECT_EQ(Open(longest), SUCCESS);
+  EXPECT_EQ(Open(too_long), ERR_INVALID_FILENAME);
+  EXPECT_EQ(LastFailureCause().kind, FailureKind::PathTooLong);
+  EXPECT_EQ(Remove(longest), SUCCESS);
+  EXPECT_FALSE(fs::exists(path_of(longest)));
+  EXPECT_EQ(ReadBytes(path_of(too_long)), kContent);
+}
+
+// A name that is no well-formed UTF-8 (here an unpaired surrogate, which
+// Windows would allow) is refused before the system sees any look-alike.
+TEST_F(Win32FileSystemTest, ANameThatIsNoUnicodeIsRefused) {
+  const std::u8string folder = dir_.Path().u8string();
+  const std::string name = std::string(folder.begin(), folder.end()) + "\\\xED\xA0\x80.txa";
+  const auto before = std::distance(fs::directory_iterator(dir_.Path()), {});
+  for (const auto operation : {&Open, &Create, &Remove}) {
+    EXPECT_EQ(operation(name), ERR_INVALID_FILENAME);
+    EXPECT_EQ(LastFailureCause().kind, FailureKind::UnusableName);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path()), {}), before);
 }
 
 TEST_F(Win32FileSystemTest, RelativePathsResolveAgainstTheCurrentDirectory) {

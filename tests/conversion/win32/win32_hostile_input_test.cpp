@@ -47,7 +47,9 @@ TEST_F(HostileInputTest, AwkwardNamesConvert) {
   const std::string names[] = {
       "my export file.txa",
       "it's quoted.txa",
-      "caf\xe9 latin-1.txa",
+      "caf\xc3\xa9 in the code page.txa",
+      "\xe6\x97\xa5\xe6\x9c\xac outside it.txa",
+      "\xf0\x9d\x84\x9e beyond the BMP.txa",
       "-leading-dash.txa",
       "--",
       ".hidden",

@@ -1,5 +1,5 @@
 // identstrip.exe as a file: a 32-bit GUI program that runs on a bare Windows,
-// with its icon and its version block.
+// with its icon; both programs' version blocks.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -94,20 +94,32 @@ std::string VersionString(const std::vector<char>& block, const char* name) {
   return std::string(value, length > 0 ? length - 1 : 0);
 }
 
-TEST(ProgramFileTest, CarriesItsVersionBlock) {
-  DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeA(PROGRAM, &ignored);
-  ASSERT_GT(size, 0u);
-  std::vector<char> block(size);
-  ASSERT_TRUE(GetFileVersionInfoA(PROGRAM, 0, size, block.data()));
-  VS_FIXEDFILEINFO* fixed = nullptr;
-  UINT length = 0;
-  ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(MAKELONG(3, 1)));  // 1.3
-  EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(MAKELONG(0, 0)));  // .0.0
-  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
-  EXPECT_EQ(VersionString(block, "FileDescription"), "Redede Riruza vuvi DUR,UDU");
-  EXPECT_EQ(VersionString(block, "FileVersion"), "1.3.0.0");
+// Each program with the description of its own, the same version.
+TEST(ProgramFileTest, BothCarryTheirVersionBlocks) {
+  const struct {
+    const char* path;
+    const char* description;
+    const char* file_name;
+  } programs[] = {
+      {PROGRAM, "Redede Riruza vuvi DUR,UDU", "identstrip.exe"},
+      {IDENTSTRIP_CLI_EXE, "Strip IDENTs from TXD/TXA on the command line", "identstrip-cli.exe"},
+  };
+  for (const auto& program : programs) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(program.path, &ignored);
+    ASSERT_GT(size, 0u) << program.path;
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoA(program.path, 0, size, block.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(MAKELONG(3, 1))) << program.path;  // 1.3
+    EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(MAKELONG(0, 0))) << program.path;  // .0.0
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+    EXPECT_EQ(VersionString(block, "FileDescription"), program.description);
+    EXPECT_EQ(VersionString(block, "FileVersion"), "1.3.0.0");
+    EXPECT_EQ(VersionString(block, "OriginalFilename"), program.file_name);
+  }
 }
 
 TEST(ProgramFileTest, CarriesTheApplicationIcon) {

@@ -145,7 +145,8 @@ TEST(WindowProgramManifestTest, AsksForTheCommonControlsOfTheVisualStyles) {
                                         }));
 }
 
-// PerMonitorV2 where the system knows it (Windows 10 1703 on), true/pm before.
+// PerMonitorV2 where the system knows it (Windows 10 1703 on), PerMonitor
+// on 1607, which reads dpiAwareness but knows no PerMonitorV2, true/pm before.
 TEST(WindowProgramManifestTest, IsAwareOfTheDpiOfEachMonitor) {
   const auto elements = ElementsOf(WINDOW_PROGRAM);
   const auto application = At(elements, "assembly/application");
@@ -153,7 +154,7 @@ TEST(WindowProgramManifestTest, IsAwareOfTheDpiOfEachMonitor) {
   EXPECT_EQ(Attribute(application[0], "xmlns"), "urn:schemas-microsoft-com:asm.v3");
   const auto awareness = At(elements, "assembly/application/windowsSettings/dpiAwareness");
   ASSERT_EQ(awareness.size(), 1u);
-  EXPECT_EQ(awareness[0].text, "PerMonitorV2");
+  EXPECT_EQ(awareness[0].text, "PerMonitorV2, PerMonitor");
   EXPECT_EQ(Attribute(awareness[0], "xmlns"),
             "http://schemas.microsoft.com/SMI/2016/WindowsSettings");
   const auto aware = At(elements, "assembly/application/windowsSettings/dpiAware");

@@ -1,6 +1,10 @@
 // The entries: at most 254 characters, a keystroke or paste past that refused
 // whole with a beep; typed text reaching its variable when the entry is left
 // or completed with Enter.
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "tests/ui/win32/win32_window_fixture.h"
 
 namespace identstrip::ui {
@@ -53,6 +57,55 @@ TEST_P(EntryLimitTest, TypingThe255thCharacterIsRefusedWithABeep) {
   Events(30);
   EXPECT_EQ(Text(entry), std::string(253, 'a') + "e");
   EXPECT_EQ(win32_->BeepCount(), 2);
+}
+
+// Characters as the keyboard of another language sends them, one UTF-16 unit
+// per key event.
+void TypeUnits(std::wstring_view units) {
+  std::vector<INPUT> inputs;
+  for (const wchar_t unit : units) {
+    for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wScan = unit;
+      input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+      inputs.push_back(input);
+    }
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// The limit counts UTF-16 units, as Windows counts a path; a character beyond
+// the BMP takes two and goes in whole or not at all; the variable gets UTF-8.
+TEST_P(EntryLimitTest, CountsUnitsAsWindowsCountsAPathAndKeepsCharactersWhole) {
+  HWND entry = Edited();
+  const std::wstring start = std::wstring(252, L'a') + L"\u65E5";  // 253 units
+  SetWindowTextW(entry, start.c_str());
+  SendMessageW(entry, EM_SETSEL, start.size(), start.size());
+  SendMessageW(entry, EM_SETMODIFY, TRUE, 0);
+  TypeUnits(L"\xD834\xDD1E");  // U+1D11E would be units 254 and 255
+  Events(30);
+  const auto shown = [entry] {
+    wchar_t text[600] = {};
+    GetWindowTextW(entry, text, 600);
+    return std::wstring(text);
+  };
+  EXPECT_EQ(shown(), start);
+  EXPECT_EQ(win32_->BeepCount(), 1);
+  TypeUnits(L"\u672C");
+  Events(30);
+  EXPECT_EQ(shown(), start + L"\u672C");
+  EXPECT_EQ(win32_->BeepCount(), 1);
+
+  testing::PressKey(VK_TAB);
+  Events(30);
+  std::string& variable = GetParam() == OLDFILENAME ? input_name_ : output_name_;
+  EXPECT_EQ(variable, std::string(252, 'a') + "\xE6\x97\xA5\xE6\x9C\xAC");
+
+  // A longer name shows cut to 254 units, before the pair, not inside it.
+  variable = std::string(253, 'a') + "\xF0\x9D\x84\x9E";
+  window_->Redisplay(GetParam());
+  EXPECT_EQ(shown(), std::wstring(253, L'a'));
 }
 
 TEST_P(EntryLimitTest, APasteThatWouldPass254IsRefusedWhole) {

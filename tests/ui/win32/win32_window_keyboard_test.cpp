@@ -1,5 +1,8 @@
 // The window's keyboard and mouse through the dialog manager: focus order,
 // Enter, Space, Esc and the other ways of asking the window to close.
+#include <utility>
+#include <vector>
+
 #include "tests/ui/win32/win32_window_fixture.h"
 
 namespace identstrip::ui {
@@ -18,6 +21,43 @@ TEST_F(KeyboardTest, TabFollowsTheControlNumbersAndWraps) {
   EXPECT_THAT(
       FocusAfterEach({VK_SHIFT, VK_TAB}, 6),
       ElementsAre(BUTTON_CANCEL, BUTTON_START, LOOKUPFILE_2, NEWFILENAME, LOOKUPFILE, OLDFILENAME));
+}
+
+// The dialog manager's own Tab handling asks the buttons what they are and
+// may restyle them; the owner-drawn ones must stay owner-drawn and look as
+// before, and Enter must still press the button the keys reached.
+TEST_F(KeyboardTest, ATabCycleEitherWayLeavesTheOwnerDrawnButtonsAsTheyWere) {
+  OpenActive();
+  SetCursorPos(0, 0);  // no button under the mouse
+  SendMessageA(Top(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  const auto shown = [this] {
+    RedrawWindow(Top(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Events(60);
+    std::vector<std::vector<COLORREF>> pixels;
+    for (int button : {LOOKUPFILE, LOOKUPFILE_2, BUTTON_START}) {
+      pixels.push_back(ShownPixels(Control(button)));
+    }
+    return pixels;
+  };
+  const auto before = shown();
+  for (const auto keys : {std::initializer_list<WORD>{VK_TAB}, {VK_SHIFT, VK_TAB}}) {
+    const bool backwards = keys.size() > 1;
+    ASSERT_EQ(FocusAfterEach(keys, 6).back(), OLDFILENAME) << "backwards " << backwards;
+    for (int button : {LOOKUPFILE, LOOKUPFILE_2, BUTTON_START}) {
+      const auto style = static_cast<DWORD>(GetWindowLongPtrA(Control(button), GWL_STYLE));
+      EXPECT_EQ(style & BS_TYPEMASK, static_cast<DWORD>(BS_OWNERDRAW))
+          << "button " << button << " backwards " << backwards;
+    }
+    EXPECT_EQ(shown(), before) << "backwards " << backwards;
+  }
+  for (const auto& [presses, button] :
+       {std::pair{1, LOOKUPFILE}, std::pair{3, LOOKUPFILE_2}, std::pair{4, BUTTON_START}}) {
+    window_->Focus(OLDFILENAME);
+    Events();
+    ASSERT_EQ(FocusAfterEach({VK_TAB}, presses).back(), button);
+    testing::PressKey(VK_RETURN);
+    EXPECT_THAT(Events(), ElementsAre(IsEvent(EventKind::Pressed, button))) << button;
+  }
 }
 
 TEST_F(KeyboardTest, TabCyclesAmongTheControlsTheRunningLookLeavesEnabled) {
@@ -117,6 +157,20 @@ TEST_F(KeyboardTest, SpaceOrEnterPressesTheFocusedButton) {
 TEST_F(KeyboardTest, MouseClickPressesAButtonAndGivesItTheFocus) {
   OpenActive();
   for (int button : {LOOKUPFILE, LOOKUPFILE_2, BUTTON_START}) {
+    testing::ClickOn(Control(button));
+    EXPECT_THAT(Events(), ElementsAre(IsEvent(EventKind::Pressed, button))) << button;
+    EXPECT_EQ(Focused(), button);
+  }
+}
+
+// The system makes a second quick click a double click; it is a click all the
+// same, and the owner-drawn buttons take the focus with it as with the first.
+TEST_F(KeyboardTest, AQuickSecondClickPressesTheButtonAgainAndTakesTheFocus) {
+  OpenActive();
+  for (int button : {LOOKUPFILE, LOOKUPFILE_2, BUTTON_START}) {
+    testing::ClickOn(Control(button));
+    EXPECT_THAT(Events(30), ElementsAre(IsEvent(EventKind::Pressed, button))) << button;
+    window_->Focus(OLDFILENAME);
     testing::ClickOn(Control(button));
     EXPECT_THAT(Events(), ElementsAre(IsEvent(EventKind::Pressed, button))) << button;
     EXPECT_EQ(Focused(), button);

@@ -2,19 +2,22 @@
 
 #include <algorithm>
 
+#include "conversion/win32/utf16.h"
+
 namespace identstrip::ui::win32 {
 
 OpenFileDialogSetup::OpenFileDialogSetup(HWND owner, const OpenFileRequest& request)
-    : title_(request.title), folder_(request.initial_folder) {
+    : title_(WideText(request.title)), folder_(WideText(request.initial_folder)) {
   for (const FileTypeEntry& type : request.types) {
-    filter_ += type.description;
-    filter_ += '\0';
-    filter_ += type.pattern;
-    filter_ += '\0';
+    filter_ += WideText(type.description);
+    filter_ += L'\0';
+    filter_ += WideText(type.pattern);
+    filter_ += L'\0';
   }
   // The list ends with an empty description: the string's own terminator.
-  const std::size_t kept = std::min(request.initial_name.size(), name_.size() - 1);
-  std::copy_n(request.initial_name.begin(), kept, name_.begin());
+  // The name keeps to the buffer in whole characters.
+  const std::wstring name = WideText(Utf16Prefix(request.initial_name, name_.size() - 1));
+  std::copy_n(name.begin(), std::min(name.size(), name_.size() - 1), name_.begin());
 
   fields_.lStructSize = sizeof(fields_);
   fields_.hwndOwner = owner;
@@ -28,18 +31,20 @@ OpenFileDialogSetup::OpenFileDialogSetup(HWND owner, const OpenFileRequest& requ
   fields_.lpstrDefExt = nullptr;
 }
 
+std::string OpenFileDialogSetup::Name() const {
+  return Utf8FromWide(name_.data());
+}
+
 std::optional<std::string> RunOpenFileDialog(HWND owner, const OpenFileRequest& request) {
   OpenFileDialogSetup setup(owner, request);
   // False for a cancel and for a dialog that failed, a buffer too small among
   // its failures: both leave the target as it was.
-  if (!GetOpenFileNameA(&setup.Fields())) return std::nullopt;
+  if (!GetOpenFileNameW(&setup.Fields())) return std::nullopt;
   return setup.Name();
 }
 
 void RunStopMessageBox(HWND owner, std::string_view text, std::string_view caption) {
-  const std::string shown_text(text);
-  const std::string shown_caption(caption);
-  MessageBoxA(owner, shown_text.c_str(), shown_caption.c_str(), STOP_MESSAGE_STYLE);
+  MessageBoxW(owner, WideText(text).c_str(), WideText(caption).c_str(), STOP_MESSAGE_STYLE);
 }
 
 }  // namespace identstrip::ui::win32

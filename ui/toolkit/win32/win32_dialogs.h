@@ -20,24 +20,25 @@ inline constexpr DWORD OPEN_FILE_OPTIONS = OFN_EXPLORER | OFN_FILEMUSTEXIST | OF
 
 inline constexpr UINT STOP_MESSAGE_STYLE = MB_OK | MB_ICONSTOP | MB_DEFBUTTON1 | MB_APPLMODAL;
 
-// What GetOpenFileNameA is given, with the texts and the name buffer it
-// points into; `Fields` stays valid as long as the object.
+// What GetOpenFileNameW is given, with the texts and the name buffer it
+// points into, all of them wide; `Fields` stays valid as long as the object.
+// The buffer holds NAME_BUFFER_SIZE UTF-16 units, as Windows counts a path.
 class OpenFileDialogSetup {
  public:
   OpenFileDialogSetup(HWND owner, const OpenFileRequest& request);
   OpenFileDialogSetup(const OpenFileDialogSetup&) = delete;
   OpenFileDialogSetup& operator=(const OpenFileDialogSetup&) = delete;
 
-  OPENFILENAMEA& Fields() { return fields_; }
+  OPENFILENAMEW& Fields() { return fields_; }
   // The name in the buffer: the initial name, or the path the dialog returned.
-  std::string Name() const { return name_.data(); }
+  std::string Name() const;
 
  private:
-  std::string filter_;  // "description\0pattern\0...\0"
-  std::string title_;
-  std::string folder_;
-  std::array<char, NAME_BUFFER_SIZE> name_{};
-  OPENFILENAMEA fields_{};
+  std::wstring filter_;  // "description\0pattern\0...\0"
+  std::wstring title_;
+  std::wstring folder_;
+  std::array<wchar_t, NAME_BUFFER_SIZE> name_{};
+  OPENFILENAMEW fields_{};
 };
 
 std::optional<std::string> RunOpenFileDialog(HWND owner, const OpenFileRequest& request);

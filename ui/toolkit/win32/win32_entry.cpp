@@ -1,25 +1,27 @@
 #include "ui/toolkit/win32/win32_entry.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cwchar>
+
+#include "conversion/win32/utf16.h"
 
 namespace identstrip::ui::win32 {
 
 bool WouldPassCapacity(HWND entry, std::size_t capacity, std::size_t inserted) {
   DWORD start = 0;
   DWORD end = 0;
-  SendMessageA(entry, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  const auto length = static_cast<std::size_t>(GetWindowTextLengthA(entry));
+  SendMessageW(entry, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const auto length = static_cast<std::size_t>(GetWindowTextLengthW(entry));
   const std::size_t selected = end > start ? end - start : 0;
   return length - std::min(selected, length) + inserted > capacity;
 }
 
 std::optional<std::size_t> PastedLength(HWND entry) {
-  if (!IsClipboardFormatAvailable(CF_TEXT) || !OpenClipboard(entry)) return std::nullopt;
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(entry)) return std::nullopt;
   std::optional<std::size_t> length;
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const auto* text = static_cast<const char*>(GlobalLock(data))) {
-      length = std::strcspn(text, "\r\n");
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+      length = std::wcscspn(text, L"\r\n");
       GlobalUnlock(data);
     }
   }
@@ -28,15 +30,23 @@ std::optional<std::size_t> PastedLength(HWND entry) {
 }
 
 std::string EntryText(HWND entry) {
-  const int length = GetWindowTextLengthA(entry);
-  std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
-  const int copied = GetWindowTextA(entry, text.data(), length + 1);
+  const int length = GetWindowTextLengthW(entry);
+  std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
+  const int copied = GetWindowTextW(entry, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(std::max(copied, 0)));
-  return text;
+  return Utf8FromWide(text);
 }
 
 bool InsertsCharacter(WPARAM character) {
   return character >= 0x20 && character != 0x7f;
+}
+
+bool IsHighSurrogate(WPARAM unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(WPARAM unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 }  // namespace identstrip::ui::win32

@@ -10,11 +10,11 @@
 // so that a keystroke or paste that would pass it is refused whole.
 namespace identstrip::ui::win32 {
 
-// Whether replacing the entry's selection with `inserted` characters would
-// make its text longer than `capacity`.
+// Whether replacing the entry's selection with `inserted` UTF-16 units would
+// make its text longer than `capacity` units, as Windows counts a path.
 bool WouldPassCapacity(HWND entry, std::size_t capacity, std::size_t inserted);
 
-// How many characters a paste into a single-line entry inserts: the
+// How many UTF-16 units a paste into a single-line entry inserts: the
 // clipboard's text up to its first line break. Nothing when the clipboard
 // holds no text or cannot be opened.
 std::optional<std::size_t> PastedLength(HWND entry);
@@ -24,5 +24,9 @@ std::string EntryText(HWND entry);
 
 // A character message that inserts a character (not a control key).
 bool InsertsCharacter(WPARAM character);
+
+// The halves of a character beyond the BMP, as two character messages.
+bool IsHighSurrogate(WPARAM unit);
+bool IsLowSurrogate(WPARAM unit);
 
 }  // namespace identstrip::ui::win32

@@ -1,7 +1,9 @@
 #include "ui/toolkit/win32/win32_painting.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string>
+
+#include "conversion/win32/utf16.h"
 
 namespace identstrip::ui::win32 {
 namespace {
@@ -57,20 +59,22 @@ void Arrow(HDC dc, COLORREF color) {
   DeleteObject(pen);
 }
 
-void CentredText(HDC dc, RECT rect, const char* text, COLORREF color, bool disabled) {
-  const int length = static_cast<int>(std::strlen(text));
+void CentredText(HDC dc, RECT rect, const char* utf8, COLORREF color, bool disabled) {
+  const std::wstring text = WideText(utf8);
+  const int length = static_cast<int>(text.size());
   if (!disabled) {
     SetTextColor(dc, color);
-    DrawTextA(dc, text, length, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, text.c_str(), length, &rect,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     return;
   }
   SIZE size{};
-  GetTextExtentPoint32A(dc, text, length, &size);
+  GetTextExtentPoint32W(dc, text.c_str(), length, &size);
   const int x = rect.left + (rect.right - rect.left - size.cx) / 2;
   const int y = rect.top + (rect.bottom - rect.top - size.cy) / 2;
   // The system's embossed grey text of a disabled control.
-  DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(text), static_cast<WPARAM>(length), x,
-             y, size.cx, size.cy, DST_TEXT | DSS_DISABLED);
+  DrawStateW(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(text.c_str()),
+             static_cast<WPARAM>(length), x, y, size.cx, size.cy, DST_TEXT | DSS_DISABLED);
 }
 
 ButtonState PushButtonState(const ButtonLook& look) {

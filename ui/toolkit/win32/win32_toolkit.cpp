@@ -1,5 +1,7 @@
 #include "ui/toolkit/win32/win32_toolkit.h"
 
+#include "conversion/win32/utf16.h"
+
 #include <string>
 
 #include "ui/toolkit/win32/win32_api.h"
@@ -30,9 +32,7 @@ std::unique_ptr<Toolkit> CreateWin32Toolkit() {
 }
 
 void ReportStartFailure(std::string_view text, std::string_view caption) {
-  const std::string shown_text(text);
-  const std::string shown_caption(caption);
-  MessageBoxA(nullptr, shown_text.c_str(), shown_caption.c_str(), MB_OK | MB_ICONSTOP);
+  MessageBoxW(nullptr, WideText(text).c_str(), WideText(caption).c_str(), MB_OK | MB_ICONSTOP);
 }
 
 }  // namespace identstrip::ui::win32

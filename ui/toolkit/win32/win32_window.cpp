@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "conversion/win32/utf16.h"
 #include "ui/toolkit/text_contrast.h"
 #include "ui/toolkit/win32/resource_ids.h"
 #include "ui/toolkit/win32/win32_controls.h"
@@ -13,14 +14,14 @@
 namespace identstrip::ui::win32 {
 namespace {
 
-constexpr char WINDOW_CLASS[] = "IdentstripWindow";
+constexpr wchar_t WINDOW_CLASS[] = L"IdentstripWindow";
 
 constexpr DWORD FRAME_STYLE =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD FRAME_EX_STYLE = WS_EX_CONTROLPARENT;
 
 HICON ApplicationIcon(int metric_x, int metric_y) {
-  HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDENTSTRIP_APPLICATION_ICON),
+  HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDENTSTRIP_APPLICATION_ICON),
                            IMAGE_ICON, GetSystemMetrics(metric_x), GetSystemMetrics(metric_y),
                            LR_DEFAULTCOLOR);
   // Test programs carry no icon of their own.
@@ -29,29 +30,25 @@ HICON ApplicationIcon(int metric_x, int metric_y) {
 
 bool RegisterWindowClass(WNDPROC procedure) {
   static const bool registered = [procedure] {
-    WNDCLASSEXA window_class{};
+    WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof(window_class);
     window_class.lpfnWndProc = procedure;
-    window_class.hInstance = GetModuleHandleA(nullptr);
+    window_class.hInstance = GetModuleHandleW(nullptr);
     window_class.hIcon = ApplicationIcon(SM_CXICON, SM_CYICON);
     window_class.hIconSm = ApplicationIcon(SM_CXSMICON, SM_CYSMICON);
     window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     window_class.lpszClassName = WINDOW_CLASS;
-    return RegisterClassExA(&window_class) != 0;
+    return RegisterClassExW(&window_class) != 0;
   }();
   return registered;
-}
-
-std::string Terminated(std::string_view text) {
-  return std::string(text);
 }
 
 // The font at the window's DPI: its size in points becomes that many
 // seventy-seconds of an inch on the window's monitor.
 HFONT CreateWindowFont(const FontDefinition& definition, UINT dpi) {
-  const std::string family = Terminated(definition.family);
-  return CreateFontA(-MulDiv(definition.point_size, static_cast<int>(dpi), 72), 0, 0, 0,
+  const std::wstring family = WideText(definition.family);
+  return CreateFontW(-MulDiv(definition.point_size, static_cast<int>(dpi), 72), 0, 0, 0,
                      definition.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                      family.c_str());
@@ -67,30 +64,31 @@ FontMeasure Measure(HFONT font, std::string_view text) {
   HGDIOBJ old = SelectObject(screen, font);
   FontMeasure measure;
   SIZE size{};
-  if (GetTextExtentPoint32A(screen, text.data(), static_cast<int>(text.size()), &size)) {
+  const std::wstring wide = WideText(text);
+  if (GetTextExtentPoint32W(screen, wide.data(), static_cast<int>(wide.size()), &size)) {
     measure.letters_width = size.cx;
   }
-  TEXTMETRICA metrics{};
-  if (GetTextMetricsA(screen, &metrics)) measure.cell_height = metrics.tmHeight;
+  TEXTMETRICW metrics{};
+  if (GetTextMetricsW(screen, &metrics)) measure.cell_height = metrics.tmHeight;
   SelectObject(screen, old);
   ReleaseDC(nullptr, screen);
   return measure;
 }
 
-const char* ClassOf(ControlKind kind) {
+const wchar_t* ClassOf(ControlKind kind) {
   switch (kind) {
     case ControlKind::Prompt:
     case ControlKind::Text:
-      return "STATIC";
+      return L"STATIC";
     case ControlKind::Entry:
-      return "EDIT";
+      return L"EDIT";
     case ControlKind::PictureButton:
     case ControlKind::Button:
-      return "BUTTON";
+      return L"BUTTON";
     case ControlKind::ProgressBar:
-      return PROGRESS_CLASSA;
+      return PROGRESS_CLASSW;
   }
-  return "STATIC";
+  return L"STATIC";
 }
 
 DWORD StyleOf(const ControlDefinition& definition) {
@@ -182,9 +180,9 @@ bool Win32Window::Build(const WindowDefinition& definition) {
 }
 
 bool Win32Window::CreateFrame(const WindowDefinition& definition) {
-  const std::string caption = Terminated(definition.caption);
-  window_ = CreateWindowExA(FRAME_EX_STYLE, WINDOW_CLASS, caption.c_str(), FRAME_STYLE, 0, 0, 0, 0,
-                            nullptr, nullptr, GetModuleHandleA(nullptr), this);
+  const std::wstring caption = WideText(definition.caption);
+  window_ = CreateWindowExW(FRAME_EX_STYLE, WINDOW_CLASS, caption.c_str(), FRAME_STYLE, 0, 0, 0, 0,
+                            nullptr, nullptr, GetModuleHandleW(nullptr), this);
   return window_ != nullptr;
 }
 
@@ -199,10 +197,10 @@ bool Win32Window::UseFontFor(UINT dpi) {
   dpi_ = dpi;
   const FontMeasure measure = Measure(font_, MEASURING_LETTERS);
   base_ = BaseUnitsOf(measure.letters_width, measure.cell_height);
-  SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   for (const Control& control : controls_) {
     if (control.handle != nullptr) {
-      SendMessageA(control.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+      SendMessageW(control.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
     }
   }
   if (old != nullptr) DeleteObject(old);
@@ -248,7 +246,7 @@ void Win32Window::FitFrame(std::optional<POINT> corner) {
     place = {corner->x, corner->y};
   } else {
     RECT work{};
-    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
       work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     }
     place = CentredPlace({work.left, work.top, work.right, work.bottom}, outer_size);
@@ -269,28 +267,28 @@ void Win32Window::HandleDpiChange(UINT dpi, const RECT& suggested) {
 
 bool Win32Window::CreateControl(Control& control) {
   const ControlDefinition& definition = control.definition;
-  const std::string text = WindowTextOf(definition);
+  const std::wstring text = WideText(WindowTextOf(definition));
   const PixelRect place = PlaceOf(control);
   const DWORD ex_style = definition.kind == ControlKind::Entry ? WS_EX_CLIENTEDGE : 0;
-  control.handle = CreateWindowExA(
+  control.handle = CreateWindowExW(
       ex_style, ClassOf(definition.kind), text.c_str(), StyleOf(definition), place.left, place.top,
       place.width, place.height, window_,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(CONTROL_ID_BASE + definition.number)),
-      GetModuleHandleA(nullptr), nullptr);
+      GetModuleHandleW(nullptr), nullptr);
   if (control.handle == nullptr) return false;
-  SendMessageA(control.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  SendMessageW(control.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 
   if (definition.kind == ControlKind::Entry && definition.capacity > 0) {
-    SendMessageA(control.handle, EM_LIMITTEXT, definition.capacity, 0);
+    SendMessageW(control.handle, EM_LIMITTEXT, definition.capacity, 0);
   }
   if (definition.kind == ControlKind::ProgressBar) {
-    SendMessageA(control.handle, PBM_SETRANGE32, 0, 100);
+    SendMessageW(control.handle, PBM_SETRANGE32, 0, 100);
   }
   if (definition.kind == ControlKind::Entry || IsButton(definition.kind)) {
     // Our procedure sees the control's messages first: the entries' limit,
     // the buttons' answers to the dialog manager.
-    SetWindowLongPtrA(control.handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
-    control.original = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+    SetWindowLongPtrW(control.handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&control));
+    control.original = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
         control.handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProcedure)));
   }
   return true;
@@ -300,21 +298,21 @@ bool Win32Window::CreateControl(Control& control) {
 // hand it their mouse messages themselves (HandleButtonMessage), since they
 // are subclassed already.
 void Win32Window::CreateTooltip() {
-  tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
+                             GetModuleHandleW(nullptr), nullptr);
   if (tooltip_ == nullptr) return;
   for (Control& control : controls_) {
     if (control.definition.description.empty() || control.handle == nullptr) continue;
-    std::string text(control.definition.description);
-    TOOLINFOA tool{};
-    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    std::wstring text = WideText(control.definition.description);
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.uFlags = TTF_IDISHWND;
     tool.hwnd = window_;
     tool.uId = reinterpret_cast<UINT_PTR>(control.handle);
     tool.lpszText = text.data();  // the tooltip keeps a copy
-    SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
 }
 
@@ -327,7 +325,7 @@ void Win32Window::SetDropsAccepted(bool accepted) {
 // window. Explorer shows the drop cursor before the window can see what is
 // dragged; several files, a folder and the like are refused here.
 void Win32Window::HandleDroppedFiles(HDROP drop) {
-  const auto style = static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_EXSTYLE));
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE));
   const auto file = !closed_ && (style & WS_EX_ACCEPTFILES) != 0 ? DroppedFile(drop) : std::nullopt;
   POINT point{};
   const bool in_client = DragQueryPoint(drop, &point) != FALSE;
@@ -392,20 +390,22 @@ void Win32Window::Redisplay(int number) {
   if (control == nullptr || control->variable == nullptr || control->handle == nullptr) return;
   if (control->definition.kind == ControlKind::Entry) {
     if (auto* const* text = std::get_if<std::string*>(control->variable)) {
-      std::string shown = **text;
+      // The entry counts its capacity in UTF-16 units, as Windows counts a
+      // path, and a name is never cut inside a character.
       const std::size_t capacity = control->definition.capacity;
-      if (capacity > 0 && shown.size() > capacity) shown.resize(capacity);
+      const std::string_view shown =
+          capacity > 0 ? Utf16Prefix(**text, capacity) : std::string_view(**text);
       // An entry that already shows its variable keeps the caret and the
       // selection of whoever is typing in it: every activation redisplays.
       if (EntryText(control->handle) != shown) {
-        SetWindowTextA(control->handle, shown.c_str());
-        SendMessageA(control->handle, EM_SETSEL, 0, 0);
+        SetWindowTextW(control->handle, WideText(shown).c_str());
+        SendMessageW(control->handle, EM_SETSEL, 0, 0);
       }
-      SendMessageA(control->handle, EM_SETMODIFY, FALSE, 0);
+      SendMessageW(control->handle, EM_SETMODIFY, FALSE, 0);
     }
   } else if (control->definition.kind == ControlKind::ProgressBar) {
     if (auto* const* percent = std::get_if<const std::uint8_t*>(control->variable)) {
-      SendMessageA(control->handle, PBM_SETPOS, std::min<int>(**percent, 100), 0);
+      SendMessageW(control->handle, PBM_SETPOS, std::min<int>(**percent, 100), 0);
     }
   }
 }
@@ -480,14 +480,14 @@ void Win32Window::SetTimerPeriod(int hundredths) {
 
 void Win32Window::Post(int private_number) {
   if (window_ != nullptr && !closed_) {
-    PostMessageA(window_, PRIVATE_MESSAGE, static_cast<WPARAM>(private_number), 0);
+    PostMessageW(window_, PRIVATE_MESSAGE, static_cast<WPARAM>(private_number), 0);
   }
 }
 
 Event Win32Window::NextEvent() {
   while (queue_.Empty() && !closed_) {
     MSG message;
-    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) {
       // Someone asked the thread to quit: the window is asked to close, and
       // the request is left for whoever runs the loop after us.
@@ -510,14 +510,14 @@ void Win32Window::Dispatch(MSG& message) {
                    (message.message == WM_SYSKEYDOWN && message.wParam == VK_F4))) {
     return;
   }
-  if (window_ != nullptr && !closed_ && IsDialogMessageA(window_, &message)) return;
+  if (window_ != nullptr && !closed_ && IsDialogMessageW(window_, &message)) return;
   TranslateMessage(&message);
-  DispatchMessageA(&message);
+  DispatchMessageW(&message);
 }
 
 void Win32Window::DispatchWaitingMessages() {
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(message.wParam));
       return;
@@ -556,8 +556,8 @@ void Win32Window::Beep() {
 // completed, only when it has changed since the last redisplay or commit.
 void Win32Window::CommitEntry(const Control& control) {
   if (closed_ || control.handle == nullptr || control.definition.kind != ControlKind::Entry) return;
-  if (SendMessageA(control.handle, EM_GETMODIFY, 0, 0) == 0) return;
-  SendMessageA(control.handle, EM_SETMODIFY, FALSE, 0);
+  if (SendMessageW(control.handle, EM_GETMODIFY, 0, 0) == 0) return;
+  SendMessageW(control.handle, EM_SETMODIFY, FALSE, 0);
   if (control.variable != nullptr) {
     if (auto* const* text = std::get_if<std::string*>(control.variable)) {
       **text = EntryText(control.handle);
@@ -604,7 +604,7 @@ const Win32Window::Control* Win32Window::FindByHandle(HWND handle) const {
 // be shown yet.
 bool Win32Window::CanTakeFocus(const Control& control) {
   if (control.handle == nullptr) return false;
-  const auto style = static_cast<DWORD>(GetWindowLongPtrA(control.handle, GWL_STYLE));
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(control.handle, GWL_STYLE));
   return (style & WS_TABSTOP) != 0 && (style & WS_VISIBLE) != 0 && (style & WS_DISABLED) == 0;
 }
 

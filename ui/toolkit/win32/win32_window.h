@@ -67,8 +67,9 @@ class Win32Window final : public Window {
     ControlDefinition definition;
     HWND handle = nullptr;
     const BoundVariable* variable = nullptr;
-    WNDPROC original = nullptr;  // the control class's procedure, before ours
-    bool hot = false;            // owner-drawn buttons: the mouse is over it
+    WNDPROC original = nullptr;           // the control class's procedure, before ours
+    bool hot = false;                     // owner-drawn buttons: the mouse is over it
+    bool dropping_low_surrogate = false;  // entries: the high half was refused
   };
 
   Win32Window(const WindowDefinition& definition, std::span<const BoundVariable> variables);

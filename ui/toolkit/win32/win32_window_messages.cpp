@@ -14,17 +14,17 @@ namespace identstrip::ui::win32 {
 LRESULT CALLBACK Win32Window::WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_NCCREATE) {
     // The window's first message brings the object it belongs to.
-    auto* self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTA*>(l)->lpCreateParams);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    auto* self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     self->window_ = window;
-    return DefWindowProcA(window, message, w, l);
+    return DefWindowProcW(window, message, w, l);
   }
-  auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcA(window, message, w, l);
+  auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, w, l);
   if (message == WM_NCDESTROY) {
-    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     self->window_ = nullptr;
-    return DefWindowProcA(window, message, w, l);
+    return DefWindowProcW(window, message, w, l);
   }
   return self->HandleWindowMessage(message, w, l);
 }
@@ -66,11 +66,11 @@ LRESULT Win32Window::HandleWindowMessage(UINT message, WPARAM w, LPARAM l) {
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
       FollowSystemColors();
-      return DefWindowProcA(window_, message, w, l);
+      return DefWindowProcW(window_, message, w, l);
     case WM_THEMECHANGED:
       theme_.Open(window_);
       InvalidateRect(window_, nullptr, TRUE);
-      return DefWindowProcA(window_, message, w, l);
+      return DefWindowProcW(window_, message, w, l);
     case DM_GETDEFID: {
       auto found = std::find_if(controls_.begin(), controls_.end(), [](const Control& control) {
         return control.definition.role == ButtonRole::Default;
@@ -88,7 +88,7 @@ LRESULT Win32Window::HandleWindowMessage(UINT message, WPARAM w, LPARAM l) {
       }
       return 0;
     default:
-      return DefWindowProcA(window_, message, w, l);
+      return DefWindowProcW(window_, message, w, l);
   }
 }
 
@@ -105,10 +105,8 @@ void Win32Window::HandleCommand(WPARAM w, LPARAM l) {
   if (control == nullptr) return;
   if (control->definition.kind == ControlKind::Entry && code == EN_KILLFOCUS) {
     CommitEntry(*control);
-  } else if (IsButton(control->definition.kind)) {
-    // A second quick click on an owner-drawn button comes as a double click.
-    const bool double_click = code == BN_DOUBLECLICKED && IsOwnerDrawn(control->definition);
-    if (code == BN_CLICKED || double_click) Press(control->definition.number);
+  } else if (IsButton(control->definition.kind) && code == BN_CLICKED) {
+    Press(control->definition.number);
   }
 }
 
@@ -158,13 +156,13 @@ void Win32Window::MoveFocusInTabOrder(bool backwards) {
   GiveFocus(control->handle);
   // Tabbing into an entry selects its text, as in every dialog of the system.
   if (control->definition.kind == ControlKind::Entry) {
-    SendMessageA(control->handle, EM_SETSEL, 0, -1);
+    SendMessageW(control->handle, EM_SETSEL, 0, -1);
   }
 }
 
 LRESULT CALLBACK Win32Window::ControlProcedure(HWND handle, UINT message, WPARAM w, LPARAM l) {
-  auto* control = reinterpret_cast<Control*>(GetWindowLongPtrA(handle, GWLP_USERDATA));
-  if (control == nullptr) return DefWindowProcA(handle, message, w, l);
+  auto* control = reinterpret_cast<Control*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+  if (control == nullptr) return DefWindowProcW(handle, message, w, l);
   return control->owner->HandleControlMessage(*control, message, w, l);
 }
 
@@ -172,10 +170,10 @@ LRESULT Win32Window::HandleControlMessage(Control& control, UINT message, WPARAM
   if (message == WM_NCDESTROY) {
     const WNDPROC original = control.original;
     HWND handle = control.handle;
-    SetWindowLongPtrA(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-    SetWindowLongPtrA(handle, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    SetWindowLongPtrW(handle, GWLP_USERDATA, 0);
     control.handle = nullptr;
-    return CallWindowProcA(original, handle, message, w, l);
+    return CallWindowProcW(original, handle, message, w, l);
   }
   if (control.definition.kind == ControlKind::Entry) {
     return HandleEntryMessage(control, message, w, l);
@@ -188,7 +186,15 @@ LRESULT Win32Window::HandleEntryMessage(Control& control, UINT message, WPARAM w
   if (capacity > 0 && !closed_) {
     switch (message) {
       case WM_CHAR:
-        if (InsertsCharacter(w) && WouldPassCapacity(control.handle, capacity, 1)) {
+        // A character beyond the BMP comes as two units, high surrogate
+        // first: both go in, or neither does.
+        if (IsLowSurrogate(w) && control.dropping_low_surrogate) {
+          control.dropping_low_surrogate = false;
+          return 0;
+        }
+        if (InsertsCharacter(w) &&
+            WouldPassCapacity(control.handle, capacity, IsHighSurrogate(w) ? 2 : 1)) {
+          control.dropping_low_surrogate = IsHighSurrogate(w);
           Beep();
           return 0;
         }
@@ -205,7 +211,7 @@ LRESULT Win32Window::HandleEntryMessage(Control& control, UINT message, WPARAM w
         // Shift+Insert pastes without a WM_PASTE of its own; it is made one,
         // so that the same check refuses it.
         if (w == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
-          SendMessageA(control.handle, WM_PASTE, 0, 0);
+          SendMessageW(control.handle, WM_PASTE, 0, 0);
           return 0;
         }
         break;
@@ -213,28 +219,37 @@ LRESULT Win32Window::HandleEntryMessage(Control& control, UINT message, WPARAM w
         break;
     }
   }
-  return CallWindowProcA(control.original, control.handle, message, w, l);
+  return CallWindowProcW(control.original, control.handle, message, w, l);
 }
 
 LRESULT Win32Window::HandleButtonMessage(Control& control, UINT message, WPARAM w, LPARAM l) {
   if (tooltip_ != nullptr && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
     MSG relayed{control.handle, message, w, l, static_cast<DWORD>(GetMessageTime()), {}};
-    SendMessageA(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
   }
   switch (message) {
     case WM_GETDLGCODE: {
       // Enter presses the button that has the focus, whichever it is; the
       // dialog manager asks the focused control whether it is that button.
-      const LRESULT code = CallWindowProcA(control.original, control.handle, message, w, l);
+      const LRESULT code = CallWindowProcW(control.original, control.handle, message, w, l);
       const LRESULT own = GetFocus() == control.handle ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON;
       return (code & ~(DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) | DLGC_BUTTON | own;
     }
+    case BM_SETSTYLE:
+      // That answer makes the dialog manager hand the default look on with
+      // BM_SETSTYLE, whose push-button styles would replace BS_OWNERDRAW for
+      // good. The owner-drawn buttons draw the default look themselves.
+      if (IsOwnerDrawn(control.definition)) {
+        InvalidateDefaultButton();
+        return 0;
+      }
+      break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
       // A focused push button takes the default look from the default button.
       if (IsTextPushButton(control)) {
-        const LRESULT result = CallWindowProcA(control.original, control.handle, message, w, l);
-        SendMessageA(control.handle, BM_SETSTYLE,
+        const LRESULT result = CallWindowProcW(control.original, control.handle, message, w, l);
+        SendMessageW(control.handle, BM_SETSTYLE,
                      message == WM_SETFOCUS ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
         InvalidateDefaultButton();
         return result;
@@ -242,6 +257,14 @@ LRESULT Win32Window::HandleButtonMessage(Control& control, UINT message, WPARAM 
       InvalidateDefaultButton();
       break;
     }
+    case WM_LBUTTONDBLCLK:
+      // The system makes a second quick click on an owner-drawn button a
+      // double click, which neither takes the focus nor shows the button
+      // pushed; it is made the click the user meant.
+      if (IsOwnerDrawn(control.definition)) {
+        return CallWindowProcW(control.original, control.handle, WM_LBUTTONDOWN, w, l);
+      }
+      break;
     case WM_MOUSEMOVE:
       if (IsOwnerDrawn(control.definition) && !control.hot) {
         control.hot = true;
@@ -259,7 +282,7 @@ LRESULT Win32Window::HandleButtonMessage(Control& control, UINT message, WPARAM 
     default:
       break;
   }
-  return CallWindowProcA(control.original, control.handle, message, w, l);
+  return CallWindowProcW(control.original, control.handle, message, w, l);
 }
 
 bool Win32Window::IsTextPushButton(const Control& control) const {
