@@ -65,7 +65,7 @@ TEST_F(TwoProgramsTest, ASecondRunOntoTheSameOutputIsRefused) {
 // may write it.
 TEST_F(TwoProgramsTest, TheInputOfARunningConversionCannotBeWrittenButCanBeConverted) {
   BackgroundCli first({"large.txa", "-o", "out.txa"}, folder_.Path());
-  ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "large.txa"));
+  ASSERT_TRUE(first.StopWhileConverting(folder_.Path() / "large.txa"));
 
   const auto onto_it = RunCli({"small.txa", "-o", "large.txa"}, {.folder = folder_.Path()});
   EXPECT_EQ(onto_it.exit_code, 1);
@@ -85,7 +85,7 @@ TEST_F(TwoProgramsTest, TheInputOfARunningConversionCannotBeWrittenButCanBeConve
 // conversion reads on from the file it opened and finishes it whole.
 TEST_F(TwoProgramsTest, RemovingTheInputOfARunningConversionCostsItNothing) {
   BackgroundCli first({"large.txa", "-o", "out.txa"}, folder_.Path());
-  ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "large.txa"));
+  ASSERT_TRUE(first.StopWhileConverting(folder_.Path() / "large.txa"));
   ASSERT_TRUE(fs::remove(folder_.Path() / "large.txa"));
   first.Continue();
   EXPECT_EQ(first.Wait(), 0) << first.Errors();
@@ -97,7 +97,7 @@ TEST_F(TwoProgramsTest, RemovingTheInputOfARunningConversionCostsItNothing) {
 // unfinished output rather than leave it looking complete.
 TEST_F(TwoProgramsTest, AnInputCutShortUnderARunningConversionFailsIt) {
   BackgroundCli first({"large.txa", "-o", "out.txa"}, folder_.Path());
-  ASSERT_TRUE(first.StopWhileHolding(folder_.Path() / "large.txa"));
+  ASSERT_TRUE(first.StopWhileConverting(folder_.Path() / "large.txa"));
   fs::resize_file(folder_.Path() / "large.txa", large_.size() / 2);
   first.Continue();
   EXPECT_EQ(first.Wait(), 1);
@@ -207,7 +207,7 @@ TEST_F(TwoProgramsTest, AnInputReplacedDuringTheRunIsNeverWritten) {
   WriteBytes(folder_.Path() / "b.txa", kSmall);
   fs::create_symlink("a.txa", folder_.Path() / "bNI.txa");
   BackgroundCli run({"large.txa", "a.txa", "b.txa"}, folder_.Path());
-  ASSERT_TRUE(run.StopWhileHolding(folder_.Path() / "large.txa"));
+  ASSERT_TRUE(run.StopWhileConverting(folder_.Path() / "large.txa"));
   WriteBytes(folder_.Path() / "new.txa", replacement);
   fs::rename(folder_.Path() / "new.txa", folder_.Path() / "a.txa");
   run.Continue();

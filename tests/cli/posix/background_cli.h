@@ -76,6 +76,13 @@ class BackgroundCli {
     return StopWhen([&path] { return IsHeld(path); });
   }
 
+  // Stops the program while it converts `input`: it holds the input and
+  // writes its output's temporary file. Holding alone is not enough, since
+  // the start of a run opens each input for a moment to learn its identity.
+  bool StopWhileConverting(const std::filesystem::path& input) {
+    return StopWhen([this, &input] { return IsHeld(input) && WritesATemporaryFile(); });
+  }
+
   // Stops the program at a moment when it has written some of an output
   // into its temporary file; false as above.
   bool StopWhileWritingItsOutput() {
