@@ -38,6 +38,13 @@ std::string LinesCutText(std::int64_t more) {
          std::to_string(LINE_CAPACITY) + " characters " + (more == 1 ? "was" : "were") + " cut";
 }
 
+// What is said of an unfinished output that could not be removed: the name
+// of the run's own temporary that stays, where it has one.
+std::string NotRemoved(const std::string& temporary) {
+  return "the unfinished output could not be removed" +
+         (temporary.empty() ? std::string() : "; it stays as " + ShownName(temporary));
+}
+
 class FileConversion {
  public:
   FileConversion(FileSystem& files, const ConversionNames& names, RunFiles& run, bool quiet,
@@ -94,8 +101,7 @@ class FileConversion {
       code = output_.Discard();
     }
     if (code != SUCCESS && !temporary.empty()) {
-      Report(errors_, names_.output_shown,
-             "the unfinished output could not be removed; it stays as " + ShownName(temporary));
+      Report(errors_, names_.output_shown, NotRemoved(temporary));
     }
   }
 
@@ -131,8 +137,7 @@ class FileConversion {
       const std::string temporary = output_.OpenedFile()->TemporaryName();
       guard_.emplace(*output_.OpenedFile(), output_.OpenedPath(),
                      interrupted + "the unfinished output was removed\n",
-                     interrupted + "the unfinished output could not be removed" +
-                         (temporary.empty() ? "" : "; it stays as " + ShownName(temporary)) + "\n");
+                     interrupted + NotRemoved(temporary) + "\n");
     }
     return true;
   }
@@ -209,7 +214,6 @@ class FileConversion {
     ResultCode closed;
     {
       SignalsHeld held;
-      guard_.reset();
       closed = output_.Close();
     }
     if (!still_named) {

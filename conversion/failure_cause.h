@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "conversion/result_codes.h"
+
 namespace identstrip {
 
 // Why the most recent failed file operation failed, beyond its result code.
@@ -41,6 +43,12 @@ inline void NoteFailure(FailureKind kind) {
 }
 inline void NoteSystemError(std::uint32_t error) {
   SetLastFailureCause({FailureKind::System, error});
+}
+
+// A refusal by one of the program's own rules, with its reason.
+inline ResultCode Refused(FailureKind kind) {
+  NoteFailure(kind);
+  return ERR_ACCESS_DENIED;
 }
 
 // The system's own text for one of its error numbers (strerror; FormatMessage

@@ -22,11 +22,6 @@ ResultCode SystemFailure(int error) {
   return error;
 }
 
-ResultCode Refused(FailureKind kind) {
-  NoteFailure(kind);
-  return ERR_ACCESS_DENIED;
-}
-
 std::optional<FileIdentity> IdentityOf(const struct stat& info) {
   if (!S_ISREG(info.st_mode)) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(info.st_dev),

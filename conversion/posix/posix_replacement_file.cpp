@@ -19,11 +19,6 @@ namespace {
 
 constexpr int NAME_ATTEMPTS = 100;
 
-ResultCode Moved() {
-  NoteFailure(FailureKind::MovedWhileWritten);
-  return ERR_ACCESS_DENIED;
-}
-
 // What a folder entry is, whatever its type: a symbolic link is told by its
 // own inode, not by what it points to.
 std::optional<FileIdentity> EntryAt(int folder, const std::string& name) {
@@ -164,17 +159,17 @@ class ReplacementFile final : public ForwardingFile {
           0) {
         return SUCCESS;
       }
-      return errno == EEXIST ? Moved() : MapErrno(errno, {});
+      return errno == EEXIST ? Refused(FailureKind::MovedWhileWritten) : MapErrno(errno, {});
     }
     const char* const temporary = temporary_name_.c_str();
     if (::renameat2(place_.folder, temporary, place_.folder, name, RENAME_NOREPLACE) == 0) {
       temporary_gone_ = true;
       return SUCCESS;
     }
-    if (errno == EEXIST) return Moved();
+    if (errno == EEXIST) return Refused(FailureKind::MovedWhileWritten);
     if (errno != EINVAL && errno != ENOSYS) return MapErrno(errno, {});
     // A file system without the flag: the name is looked at just before.
-    if (EntryAt(place_.folder, place_.name)) return Moved();
+    if (EntryAt(place_.folder, place_.name)) return Refused(FailureKind::MovedWhileWritten);
     if (::renameat(place_.folder, temporary, place_.folder, name) != 0) return MapErrno(errno, {});
     temporary_gone_ = true;
     return SUCCESS;
@@ -194,12 +189,13 @@ class ReplacementFile final : public ForwardingFile {
         return SUCCESS;
       }
       ::renameat2(place_.folder, temporary, place_.folder, name, RENAME_EXCHANGE);
-      return Moved();
+      return Refused(FailureKind::MovedWhileWritten);
     }
-    if (errno == ENOENT) return Moved();
+    if (errno == ENOENT) return Refused(FailureKind::MovedWhileWritten);
     if (errno != EINVAL && errno != ENOSYS) return MapErrno(errno, {});
     // A file system without the exchange: the name is looked at just before.
-    if (EntryAt(place_.folder, place_.name) != place_.entry) return Moved();
+    if (EntryAt(place_.folder, place_.name) != place_.entry)
+      return Refused(FailureKind::MovedWhileWritten);
     if (::renameat(place_.folder, temporary, place_.folder, name) != 0) return MapErrno(errno, {});
     temporary_gone_ = true;
     return SUCCESS;
@@ -253,7 +249,7 @@ ResultCode HoldTheFileAtTheName(const std::string& path, ReplacementFile::Place&
     ::close(std::exchange(place.held, -1));
     how.identity.reset();
   }
-  return Moved();
+  return Refused(FailureKind::MovedWhileWritten);
 }
 
 // A file without a name where the system offers one and its name can be

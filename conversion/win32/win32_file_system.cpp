@@ -72,11 +72,6 @@ class Handle {
   HANDLE handle_;
 };
 
-ResultCode Refused(FailureKind kind) {
-  NoteFailure(kind);
-  return ERR_ACCESS_DENIED;
-}
-
 // Only a file on a disk counts; folders come through CreateFileW only with
 // backup semantics, but a read-only file does come through where the process
 // may ignore the attribute (Wine run by root), so it is checked here when the

@@ -14,11 +14,6 @@ namespace {
 
 constexpr int NAME_ATTEMPTS = 100;
 
-ResultCode Moved() {
-  NoteFailure(FailureKind::MovedWhileWritten);
-  return ERR_ACCESS_DENIED;
-}
-
 bool MarkForDeletion(HANDLE handle, bool marked) {
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = marked ? TRUE : FALSE;
@@ -87,7 +82,7 @@ class ReplacementFile final : public ForwardingFile {
       const DWORD error = GetLastError();
       MarkForDeletion(handle_, true);
       if (!replacing && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
-        return Moved();
+        return Refused(FailureKind::MovedWhileWritten);
       }
       return MapWindowsError(error);
     }
