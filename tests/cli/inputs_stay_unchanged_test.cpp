@@ -3,7 +3,6 @@
 // command line happens to be another input, and not by opening it for
 // writing, so that read-only files, other users' files and read-only mounts
 // convert and nobody watching the file sees it written.
-#include <grp.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "tests/cli/cli_process.h"
+#include "tests/cli/posix/another_user.h"
 #include "tests/support/line_model.h"
 
 namespace identstrip::cli::testing {
@@ -112,37 +112,30 @@ TEST_F(InputsStayUnchangedTest, AReadOnlyFileConverts) {
   EXPECT_EQ(ReadBytes(In()), input_);
 }
 
-constexpr uid_t NOBODY = 65534;
-
 TEST_F(InputsStayUnchangedTest, AnotherUsersReadableFileConverts) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can run the program as another user";
-  // Nobody may read the folder and the input, and write only the output folder.
-  const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                        fs::perms::others_read | fs::perms::others_exec;
-  fs::permissions(folder_.Path(), readable);
-  fs::permissions(In(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                            fs::perms::others_read);
-  const fs::path outputs = folder_.Path() / "outputs";
+  FolderForAnotherUser folder;
+  if (!folder.Missing().empty()) GTEST_SKIP() << folder.Missing();
+  const fs::path program = folder.CopyOfProgram(CliPath());
+  // The other user may read the folder and the input, and write only the
+  // output folder.
+  const fs::path in = folder.Path() / "in.txa";
+  WriteBytes(in, input_);
+  fs::permissions(in, fs::perms(0644));
+  const fs::path outputs = folder.Path() / "outputs";
   fs::create_directory(outputs);
   fs::permissions(outputs, fs::perms::all);
-  const auto as_nobody = [] {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) {
-      ::_exit(125);
-    }
-  };
+  const ProcessSetup as_another_user{.folder = folder.Path(), .in_child = AsAnotherUser()};
 
-  const auto streamed =
-      RunCli({"-q", "--stdout", "in.txa"}, {.folder = folder_.Path(), .in_child = as_nobody});
-  if (streamed.exit_code == 125 || streamed.exit_code == 126 || streamed.exit_code == 127) {
-    GTEST_SKIP() << "the program cannot be started as user " << NOBODY << " here";
-  }
+  const auto streamed = RunProgram(program, {"-q", "--stdout", "in.txa"}, as_another_user);
+  if (streamed.exit_code == kCannotSwitchUser) GTEST_SKIP() << streamed.errors;
   EXPECT_EQ(streamed.exit_code, 0) << streamed.errors;
   EXPECT_EQ(streamed.output, converted_);
-  const auto named = RunCli({"-q", "in.txa", "-o", "outputs/out.txa"},
-                            {.folder = folder_.Path(), .in_child = as_nobody});
+  const auto named =
+      RunProgram(program, {"-q", "in.txa", "-o", "outputs/out.txa"}, as_another_user);
   EXPECT_EQ(named.exit_code, 0) << named.errors;
   EXPECT_EQ(ReadBytes(outputs / "out.txa"), converted_);
-  EXPECT_EQ(ReadBytes(In()), input_);
+  EXPECT_EQ(ReadBytes(in), input_);
 }
 
 TEST_F(InputsStayUnchangedTest, AFileOnAReadOnlyMountConverts) {

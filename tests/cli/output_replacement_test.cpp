@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/cli/cli_process.h"
+#include "tests/cli/posix/another_user.h"
 #include "tests/cli/posix/background_cli.h"
 #include "tests/support/line_model.h"
 
@@ -164,8 +165,6 @@ INSTANTIATE_TEST_SUITE_P(Temporaries, ReplacementTest,
                          ::testing::Values(Way{"Unnamed", ""}, Way{"Named", "no-tmpfile"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-constexpr uid_t NOBODY = 65534;
-
 bool SetAppendOnly(const fs::path& folder, bool on) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return false;
@@ -177,37 +176,36 @@ bool SetAppendOnly(const fs::path& folder, bool on) {
   return done;
 }
 
+// A shared folder with the sticky bit, the earlier output another user's:
+// the run may not replace it, and it stays whole.
+TEST(UnreplaceableOutputTest, AnotherUsersOutputInAStickyFolderStays) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can run the program as another user";
+  FolderForAnotherUser folder;
+  if (!folder.Missing().empty()) GTEST_SKIP() << folder.Missing();
+  const fs::path program = folder.CopyOfProgram(CliPath());
+  const fs::path shared = folder.Path() / "shared";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms(01777));
+  WriteBytes(folder.Path() / "in.txa", kInput);
+  fs::permissions(folder.Path() / "in.txa", fs::perms(0644));
+  WriteBytes(shared / "out.txa", kEarlier);
+  fs::permissions(shared / "out.txa", fs::perms(0666));
+  const auto result = RunProgram(program, {"in.txa", "-o", "shared/out.txa"},
+                                 {.folder = folder.Path(), .in_child = AsAnotherUser()});
+  if (result.exit_code == kCannotSwitchUser) GTEST_SKIP() << result.errors;
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.errors,
+            "identstrip-cli: shared/out.txa: cannot write: Operation not permitted\n");
+  EXPECT_EQ(ReadBytes(shared / "out.txa"), kEarlier);
+  EXPECT_EQ(FilesIn(shared), std::vector<std::string>{"out.txa"});
+}
+
 // Folders where the name may not be replaced, and a temporary that may not be
 // removed: the earlier output stays whole under its name, and the message
 // says what was left and where.
 TEST(UnreplaceableOutputTest, TheEarlierOutputStaysAndTheMessageSaysWhatIsLeft) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root can make these folders and users";
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make an append-only folder";
   const std::string large = LargeExport();
-
-  // A shared folder with the sticky bit, the earlier output another user's.
-  {
-    TempDir folder;
-    const fs::path shared = folder.Path() / "shared";
-    fs::create_directory(shared);
-    fs::permissions(folder.Path(), fs::perms(0755));
-    fs::permissions(shared, fs::perms(01777));
-    WriteBytes(folder.Path() / "in.txa", kInput);
-    fs::permissions(folder.Path() / "in.txa", fs::perms(0644));
-    WriteBytes(shared / "out.txa", kEarlier);
-    fs::permissions(shared / "out.txa", fs::perms(0666));
-    const auto result = RunCli({"in.txa", "-o", "shared/out.txa"},
-                               {.folder = folder.Path(), .in_child = [] {
-                                  if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) {
-                                    ::_exit(125);
-                                  }
-                                }});
-    if (result.exit_code == 125) GTEST_SKIP() << "cannot run as user " << NOBODY;
-    EXPECT_EQ(result.exit_code, 1);
-    EXPECT_EQ(result.errors,
-              "identstrip-cli: shared/out.txa: cannot write: Operation not permitted\n");
-    EXPECT_EQ(ReadBytes(shared / "out.txa"), kEarlier);
-    EXPECT_EQ(FilesIn(shared), std::vector<std::string>{"out.txa"});
-  }
 
   // An append-only folder, where nothing is removed or renamed, and a
   // removal that fails: the temporary stays, under the name the message

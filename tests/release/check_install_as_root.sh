@@ -4,23 +4,39 @@
 # writing anything into it as root, leaves its record to that user, and the
 # user can go on building and installing; on a fresh clone of the user's the
 # build is made as the user. A small CMake project of its own
-# stands in for the build. Needs root; skipped (77) otherwise.
-#   check_install_as_root.sh SCRIPTS_DIR WORK_DIR
+# stands in for the build. Needs root and a user to switch to; skipped (77)
+# with the reason otherwise.
+#   check_install_as_root.sh SCRIPTS_DIR
 set -euo pipefail
-scripts=$1 work=$2
+scripts=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/checks.sh"
 [ "$(id -u)" -eq 0 ] || { echo "skipped: needs root"; exit 77; }
 
 user=nobody
-rm -rf "$work"
+group=$(id -g "$user" 2>/dev/null) ||
+  { echo "skipped: no user $user to stand in for the build's owner"; exit 77; }
+as_user() { setpriv --reuid="$user" --regid="$group" --clear-groups -- "$@"; }
+as_user true 2>/dev/null || { echo "skipped: cannot switch to user $user here"; exit 77; }
+
+# The user must reach the stand-in build, which the build folder need not let
+# it (a clone under /root or in a private home): a folder of its own, below
+# the temporary folder or /tmp, whichever the user can enter.
+work=
+for parent in "${TMPDIR:-/tmp}" /tmp; do
+  work=$(mktemp -d -p "$parent" identstrip-install-XXXXXX) || continue
+  chmod 755 "$work"
+  as_user test -x "$work" && break
+  rm -rf "$work"
+  work=
+done
+[ -n "$work" ] || { echo "skipped: no temporary folder that $user can enter"; exit 77; }
+trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/source" "$work/build"
-chmod 755 "$work"
 printf 'cmake_minimum_required(VERSION 3.25)\nproject(tiny NONE)\n%s\n' \
   'install(FILES page.txt DESTINATION share/tiny/deep)' >"$work/source/CMakeLists.txt"
 echo page >"$work/source/page.txt"
 chown "$user:" "$work/build"
-as_user() { setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups -- "$@"; }
 as_user cmake -S "$work/source" -B "$work/build" >/dev/null
 
 DESTDIR=$work/root "$scripts/install.sh" "$work/build" /usr/local "$work/build/installed" >/dev/null

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace identstrip::cli::testing {
@@ -65,6 +67,11 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     for (auto& variable : environment) ::putenv(variable.data());
     if (setup.in_child) setup.in_child();
     ::execvp(argv[0], argv.data());
+    // Say why, or a program that its user cannot reach looks like one that
+    // failed without a word.
+    const int failure = errno;
+    const std::string why = "cannot start " + program + ": " + std::strerror(failure) + "\n";
+    [[maybe_unused]] const auto written = ::write(2, why.data(), why.size());
     ::_exit(127);
   }
 
