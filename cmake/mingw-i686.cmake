@@ -15,9 +15,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The programs must run on a bare Windows: no mingw runtime DLLs beside them.
-# Windows loads them at a random address (ASLR, with the relocations that
-# needs) and never runs their data (DEP); 32-bit programs have no high-entropy
-# ASLR. No link time in the headers, so that the same sources give the same
-# bytes.
-set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-static -static-libgcc -static-libstdc++ -Wl,--dynamicbase -Wl,--nxcompat -Wl,--no-insert-timestamp")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

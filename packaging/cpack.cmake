@@ -13,7 +13,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "git can use as a textconv filter.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY identstrip)
-set(CPACK_STRIP_FILES ON)
+# The Windows programs are stripped by the linker (cmake/mingw-i686.cmake).
+if(NOT WIN32)
+  set(CPACK_STRIP_FILES ON)
+endif()
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_per_generator.cmake)
 
 if(WIN32)

@@ -74,7 +74,10 @@ mkdir -p "$work/xdg-home" "$work/files"
 printf '!!> IDENT(1),x\r\n' >"$work/files/Sales.TXA"
 (cd "$tree" && make install PREFIX="$live" >"$work/install.log" 2>&1) ||
   { tail -20 "$work/install.log" >&2; fail "make install PREFIX=$live failed"; }
-xdg() { XDG_DATA_DIRS="$live/share:/usr/share" XDG_DATA_HOME=$work/xdg-home "$@" 2>/dev/null; }
+# GIO offers a desktop entry only when its program is on the PATH.
+xdg() {
+  PATH="$live/bin:$PATH" XDG_DATA_DIRS="$live/share:/usr/share" XDG_DATA_HOME=$work/xdg-home "$@" 2>/dev/null
+}
 type=$(xdg gio info -a standard::content-type "$work/files/Sales.TXA" | sed -n 's/^ *standard::content-type: //p')
 check "after make install Sales.TXA is '$type', not text/x-clarion-txa" test "$type" = text/x-clarion-txa
 check "after make install TXA files do not open with identstrip: $(xdg gio mime text/x-clarion-txa)" \

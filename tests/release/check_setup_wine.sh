@@ -337,7 +337,7 @@ echo "$table"
 # everything else is installed, the PATH stays as it was, install.log says
 # why and the silent install ends with exit code 3; the uninstall leaves the
 # PATH alone as well.
-full=$(printf 'x%.0s' $(seq $((32766 - ${#user_folder} - 4 - 1))))
+full=$(printf 'x%.0s' $(seq $((32766 - ${#user_folder} - 4))))
 if set_path "$user_env" REG_EXPAND_SZ "$full"; then
   code=0
   timeout 180 "$wine_run" --prefix="$prefix" --arch="$arch" "$setup" /S </dev/null || code=$?
