@@ -12,7 +12,7 @@ share=$1
 
 mime=$share/mime
 if compgen -G "$mime/packages/*.xml" >/dev/null; then
-  update-mime-database "$mime"
+  ! command -v update-mime-database >/dev/null || update-mime-database "$mime"
 elif [ -d "$mime" ]; then
   # Everything in the MIME folder but its packages is the database made from them.
   find "$mime" -mindepth 1 -maxdepth 1 ! -name packages -exec rm -rf -- {} +
@@ -20,7 +20,7 @@ fi
 
 applications=$share/applications
 if compgen -G "$applications/*.desktop" >/dev/null; then
-  update-desktop-database "$applications"
+  ! command -v update-desktop-database >/dev/null || update-desktop-database "$applications"
 else
   rm -f -- "$applications/mimeinfo.cache"
 fi
