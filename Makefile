@@ -8,13 +8,28 @@ WINDOWS_BUILD ?= build-windows
 DIST       ?= dist
 # make install: where, and under which staging root (DESTDIR, usually empty);
 # what it wrote there is recorded in INSTALLED, one record for each DESTDIR
-# and PREFIX, for make uninstall.
+# and PREFIX, for make uninstall (outside the build, which make clean removes).
 PREFIX     ?= /usr/local
 DESTDIR    ?=
-INSTALLED  ?= $(BUILD)/installed
+INSTALLED  ?= .installed
 # The Debian packages' maintainer, "Name <address>"; the build keeps the last
-# one given (until then a placeholder that lintian rejects).
+# one given (until then a placeholder that lintian rejects). It reaches the
+# build through the environment, whatever characters it holds.
 MAINTAINER ?=
+export MAINTAINER
+# The time every file of the packages is dated with: the last commit's, or
+# in an unpacked source release the newest release's date in NEWS. The same
+# sources and date give the same packages, byte for byte.
+SOURCE_DATE_EPOCH ?= $(shell ./scripts/source-date-epoch.sh .)
+export SOURCE_DATE_EPOCH
+# make package signs the Windows programs and the setup with this certificate
+# and private key (PEM files), with osslsigncode; without them they stay
+# unsigned.
+SIGN_CERT  ?=
+SIGN_KEY   ?=
+export SIGN_CERT SIGN_KEY
+# The version, written once, in CMakeLists.txt.
+VERSION    := $(shell ./scripts/version.sh .)
 # Extra options for the benchmark runner, e.g. BENCH_FLAGS="--size=1G --repeat=1".
 BENCH_FLAGS ?=
 JOBS       ?= $(shell nproc)
@@ -29,20 +44,20 @@ LEAN       := -DIDENTSTRIP_BUILD_UI=OFF -DIDENTSTRIP_BUILD_TESTS=OFF -DIDENTSTRI
 # configure_lean BUILD_DIR, CMAKE_OPTIONS_OF_THE_TARGET
 define configure_lean
 	@if [ -f $(1)/CMakeCache.txt ]; then \
-	  [ -z "$(strip $(3))" ] || cmake -S . -B $(1) $(3) >/dev/null; \
+	  $(if $(strip $(3)),cmake -S . -B $(1) $(3) >/dev/null,true); \
 	else cmake -S . -B $(1) $(CMAKE_GEN) $(2) $(LEAN) $(3) >/dev/null; fi
 endef
 LINUX_BUILD_TYPE := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 WINDOWS_CONFIG := -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DIDENTSTRIP_LINUX_CLI=$(CURDIR)/$(BUILD)/cli/identstrip-cli
 RELEASE_CONFIG := -DIDENTSTRIP_BUILD_UI=ON -DIDENTSTRIP_BUILD_RELEASE_FILES=ON \
-  $(if $(MAINTAINER),-DIDENTSTRIP_MAINTAINER='$(MAINTAINER)')
+  $(if $(MAINTAINER),-DIDENTSTRIP_MAINTAINER="$$MAINTAINER")
 
 # make alone builds what make install lays out, so that `make && sudo make
 # install` does what it does everywhere.
 .DEFAULT_GOAL := all
 
-.PHONY: all deps configure build run window cli install installable uninstall package test test-linux \
+.PHONY: all deps configure build run window cli install installable uninstall package dist test test-linux \
   test-windows test-package test-asan windows fuzz bench screenshot screenshot-windows \
   format clean
 
@@ -93,6 +108,7 @@ all:
 # What make install and make package need built.
 installable:
 	$(call configure_lean,$(BUILD),$(LINUX_BUILD_TYPE),$(RELEASE_CONFIG))
+	@./scripts/redate-build.sh $(BUILD) $(SOURCE_DATE_EPOCH)
 	@cmake --build $(BUILD) -j $(JOBS) --target identstrip identstrip-cli release_files
 
 # Removes what make install wrote under $(DESTDIR)$(PREFIX): its files, and
@@ -102,19 +118,39 @@ uninstall:
 
 # The release packages in $(DIST)/: identstrip-cli_<version>-1_<arch>.deb and
 # identstrip_<version>-1_<arch>.deb from the Linux build,
-# identstrip-<version>-win32.zip and -win32-setup.exe from the Windows build.
+# identstrip-<version>-win32.zip and -win32-setup.exe from the Windows build,
+# and their SHA-256 sums in SHA256SUMS. The same sources give the same bytes
+# (SOURCE_DATE_EPOCH above).
 package:
 	@$(DEPS) build window release windows
 	@$(MAKE) --no-print-directory installable
 	$(call configure_lean,$(WINDOWS_BUILD),$(WINDOWS_CONFIG),-DIDENTSTRIP_BUILD_UI=ON)
-	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target identstrip identstrip-cli
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target identstrip identstrip-cli identstrip-path-entry
 	@rm -rf $(BUILD)/packages $(WINDOWS_BUILD)/packages
 	@cd $(BUILD) && cpack -B $(CURDIR)/$(BUILD)/packages >/dev/null
 	@cd $(WINDOWS_BUILD) && cpack -B $(CURDIR)/$(WINDOWS_BUILD)/packages >/dev/null
 	@mkdir -p $(DIST)
-	@rm -f $(DIST)/*.deb
+	@rm -f $(DIST)/*.deb $(DIST)/*.zip $(DIST)/*-setup.exe $(DIST)/SHA256SUMS
 	@cp $(BUILD)/packages/*.deb $(WINDOWS_BUILD)/packages/*.zip $(WINDOWS_BUILD)/packages/*.exe $(DIST)/
+	@cd $(DIST) && sha256sum -- *.deb *.zip *-setup.exe >SHA256SUMS
 	@ls -l $(DIST)
+
+# The source release: $(DIST)/identstrip-<version>.tar.gz, the committed
+# sources of HEAD (nothing built, nothing uncommitted) under
+# identstrip-<version>/, dated with the commit, and its SHA-256 sum. The
+# commit's time goes with it (.source-date-epoch), so that packages made from
+# it are those made from the clone.
+dist:
+	@git rev-parse --is-inside-work-tree >/dev/null 2>&1 || \
+	  { echo "make dist: needs a git clone (it packs the committed sources)" >&2; exit 1; }
+	@git diff --quiet HEAD -- || echo "make dist: uncommitted changes are not in the release"
+	@mkdir -p $(DIST)
+	@stamp=$$(mktemp -d) && git log -1 --format=%ct >$$stamp/.source-date-epoch && \
+	  git archive --format=tar --prefix=identstrip-$(VERSION)/ --add-file=$$stamp/.source-date-epoch \
+	    HEAD | gzip -9n >$(DIST)/identstrip-$(VERSION).tar.gz; \
+	  status=$$?; rm -rf $$stamp; exit $$status
+	@cd $(DIST) && sha256sum -- identstrip-$(VERSION).tar.gz >identstrip-$(VERSION).tar.gz.sha256
+	@ls -l $(DIST)/identstrip-$(VERSION).tar.gz*
 
 test: test-linux test-windows test-package
 

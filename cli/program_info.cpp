@@ -29,7 +29,8 @@ With no FILE, or when FILE is -, read standard input and write the copy to
 standard output.
 
   -o, --output=FILE      write the copy of the one FILE into FILE
-  -d, --output-dir=DIR   write each copy into DIR, under its proposed name
+  -d, --output-dir=DIR   write each copy into the folder DIR, which must exist,
+                         under its proposed name
   -c, --stdout           write the copies to standard output, one after another
   -q, --quiet            do not warn about lines that were cut
   -h, --help             display this help and exit

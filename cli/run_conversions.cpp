@@ -131,6 +131,14 @@ int RunConversions(const CommandLine& command_line, const ClosedStandardStreams&
   run.standard_output = IdentityOfDescriptor(STANDARD_OUTPUT_FD);
   run.standard_error = IdentityOfDescriptor(STANDARD_ERROR_FD);
 
+  // -d writes into a folder that is there and makes none: a mistyped name
+  // never becomes a new folder. Said once, before any file is converted.
+  if (command_line.output_choice == OutputChoice::IntoFolder &&
+      !files.IsDirectory(FileName(command_line.target))) {
+    Report(errors, command_line.target,
+           "not an existing folder: -d writes into a folder that is there, so create it first");
+    return EXIT_NOT_CONVERTED;
+  }
   bool all_converted = true;
   for (const std::string& input : command_line.inputs) {
     const auto names = NamesFor(command_line, input, errors);

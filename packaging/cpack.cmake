@@ -13,7 +13,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "git can use as a textconv filter.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY identstrip)
-set(CPACK_STRIP_FILES ON)
+# The Windows programs are stripped by the linker (cmake/mingw-i686.cmake).
+if(NOT WIN32)
+  set(CPACK_STRIP_FILES ON)
+endif()
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_per_generator.cmake)
 
 if(WIN32)
@@ -34,6 +37,12 @@ if(WIN32)
   # found first on the module path), with its parts in nsis/.
   list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
   set(CPACK_IDENTSTRIP_NSIS_DIR ${CMAKE_CURRENT_LIST_DIR}/nsis)
+  # The PATH editor that the setup program and its uninstaller carry.
+  set(CPACK_IDENTSTRIP_PATH_EDITOR
+      ${CMAKE_BINARY_DIR}/packaging/windows/path_entry/identstrip-path-entry.exe)
+  # Signs the programs, the setup and its uninstaller when make package is
+  # given a certificate (SIGN_CERT, SIGN_KEY); a no-op otherwise.
+  set(CPACK_IDENTSTRIP_SIGN ${PROJECT_SOURCE_DIR}/scripts/sign-windows.sh)
 else()
   # Two packages from one build: identstrip-cli, without Qt, for command
   # lines and git; identstrip, the window, which needs it and Qt.

@@ -16,8 +16,13 @@ done
 wanted=$(sed -e 's/#.*//' "${lists[@]}" | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 missing=()
 for pkg in $wanted; do
+  # A package whose triggers have not run yet (another apt-get is still at
+  # work) is installed and usable all the same.
   status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
-  [ "$status" = installed ] || missing+=("$pkg")
+  case $status in
+    installed | triggers-pending | triggers-awaited) ;;
+    *) missing+=("$pkg") ;;
+  esac
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -33,5 +38,24 @@ for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/.*:\([a-z0-9]*\)$/\1/p' 
     $sudo dpkg --add-architecture "$arch"
   fi
 done
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another apt-get or dpkg may hold apt's locks (another make, the system's
+# own updates): wait for it rather than fail. apt-get waits for dpkg's lock
+# itself when told; the package lists' lock it does not wait for, so that
+# step is tried again while the lock is what stops it.
+lock_wait=(-o DPkg::Lock::Timeout=600)
+apt_get() {
+  local output status
+  for _ in $(seq 120); do
+    status=0
+    output=$($sudo apt-get "${lock_wait[@]}" "$@" 2>&1) || status=$?
+    if [ "$status" -eq 0 ] || ! grep -q 'Could not get lock' <<<"$output"; then
+      [ "$status" -eq 0 ] || printf '%s\n' "$output" >&2
+      return "$status"
+    fi
+    sleep "${IDENTSTRIP_APT_RETRY_SECONDS:-5}"
+  done
+  printf '%s\n' "$output" >&2
+  return 1
+}
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -4,7 +4,8 @@
 # stages the files (cmake --install into BUILD_DIR/install-stage); they are
 # copied from there, and each file written and each folder created is recorded
 # for uninstall.sh in RECORD_DIR, one record per DESTDIR and PREFIX, owned by
-# the build's owner.
+# the build's owner. Without DESTDIR, the desktop's caches under PREFIX are
+# brought up to date, as the packages' triggers do.
 #   install.sh BUILD_DIR PREFIX RECORD_DIR
 set -euo pipefail
 build=$1 prefix=$2 records=$3
@@ -46,3 +47,6 @@ rm -rf "$stage"
 sort -u "$written" -o "$written"
 cat "$written" >"$record"
 chown --reference="$build" "$records" "$record"
+
+# Into the live system: the desktop's caches learn of the new files.
+[ -n "${DESTDIR:-}" ] || "$here/desktop-caches.sh" "$prefix/share"

@@ -1,25 +1,38 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the cross build under Wine, in a Wine prefix of the
 # build's own, so that tests never touch the user's ~/.wine.
-#   wine-run.sh --prefix=DIR PROGRAM.exe [ARGS...]
+#   wine-run.sh --prefix=DIR [--arch=win64] PROGRAM.exe [ARGS...]
 # The prefix is made on first use, under a lock, since CTest starts several
-# tests at once.
+# tests at once: a 32-bit Windows, or with --arch=win64 a 64-bit one (Wine's
+# wine64), where 32-bit programs run as on 64-bit Windows (Program Files
+# (x86), the registry's 32-bit view).
 set -euo pipefail
 
-prefix=""
-case "${1:-}" in
-  --prefix=*) prefix=${1#--prefix=}; shift ;;
-esac
+prefix="" arch=win32
+while :; do
+  case "${1:-}" in
+    --prefix=*) prefix=${1#--prefix=}; shift ;;
+    --arch=win32 | --arch=win64) arch=${1#--arch=}; shift ;;
+    *) break ;;
+  esac
+done
 [ -n "$prefix" ] || prefix=${WINEPREFIX:-$(pwd)/wine-prefix}
-[ $# -ge 1 ] || { echo "usage: wine-run.sh [--prefix=DIR] PROGRAM.exe [ARGS...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: wine-run.sh [--prefix=DIR] [--arch=win64] PROGRAM.exe [ARGS...]" >&2; exit 2; }
 
-export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=${WINEDEBUG:--all}
+export WINEPREFIX=$prefix WINEARCH=$arch WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko downloads, and no dialogs asking for them. No menu
 # builder either: it would copy every Start-menu entry and file type of the
 # prefix into the user's own desktop menus (~/.local/share/applications/wine,
 # ~/.config/menus).
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
-wine=$(command -v wine || echo /usr/lib/wine/wine)
+if [ "$arch" = win64 ]; then
+  # Debian's wine command always starts the 32-bit loader when there is one.
+  wine=/usr/lib/wine/wine64
+  [ -x "$wine" ] || wine=$(command -v wine64) ||
+    { echo "wine-run.sh: a 64-bit Windows needs Wine's wine64" >&2; exit 1; }
+else
+  wine=$(command -v wine || echo /usr/lib/wine/wine)
+fi
 
 mkdir -p "$(dirname "$prefix")"
 {

@@ -4,6 +4,14 @@
 ; Applications\identstrip.exe says which types it opens and how. Everything is
 ; written under the mode's Software\Classes (HKCU or HKLM) and taken away on
 ; uninstall; an extension key is deleted only if nothing else is left in it.
+; On 64-bit Windows they go into the registry's 64-bit view, which Explorer
+; reads, rather than the 32-bit view this 32-bit setup program would see.
+!include x64.nsh
+!macro IdentstripClassesView
+  ${If} ${RunningX64}
+    SetRegView 64
+  ${EndIf}
+!macroend
 !define IDENTSTRIP_PROGID "identstrip.ClarionExport"
 !define IDENTSTRIP_APPLICATION "Software\Classes\Applications\identstrip.exe"
 !define IDENTSTRIP_OPEN '"$INSTDIR\bin\identstrip.exe" "%1"'
@@ -23,6 +31,7 @@
 !macroend
 
 !macro IdentstripRegisterOpenWith
+  !insertmacro IdentstripClassesView
   WriteRegStr SHCTX "Software\Classes\${IDENTSTRIP_PROGID}" "" "Clarion text export"
   WriteRegStr SHCTX "Software\Classes\${IDENTSTRIP_PROGID}\DefaultIcon" "" "$INSTDIR\bin\identstrip.exe,0"
   WriteRegStr SHCTX "Software\Classes\${IDENTSTRIP_PROGID}\shell\open\command" "" '${IDENTSTRIP_OPEN}'
@@ -30,13 +39,16 @@
   WriteRegStr SHCTX "${IDENTSTRIP_APPLICATION}\shell\open\command" "" '${IDENTSTRIP_OPEN}'
   !insertmacro IdentstripOpenWithExtension ".txa"
   !insertmacro IdentstripOpenWithExtension ".txd"
+  SetRegView default
   ${IDENTSTRIP_ASSOCIATIONS_CHANGED}
 !macroend
 
 !macro IdentstripUnregisterOpenWith
+  !insertmacro IdentstripClassesView
   !insertmacro IdentstripForgetExtension ".txa"
   !insertmacro IdentstripForgetExtension ".txd"
   DeleteRegKey SHCTX "Software\Classes\${IDENTSTRIP_PROGID}"
   DeleteRegKey SHCTX "${IDENTSTRIP_APPLICATION}"
+  SetRegView default
   ${IDENTSTRIP_ASSOCIATIONS_CHANGED}
 !macroend

@@ -4,123 +4,62 @@
 ; program started will see. Install and reinstall leave the folder in the value
 ; exactly once; uninstall takes it out, and deletes the value if nothing else
 ; was in it.
+; The value is edited by identstrip-path-entry.exe, which the setup program
+; and the uninstaller each carry and unpack into their plug-ins folder: NSIS's
+; strings hold 1024 characters, a PATH up to 32,767, and the user's other
+; entries must come back as they were, whatever their length.
 !include LogicLib.nsh
-!include WinMessages.nsh
-!include path_guard.nsh
 
-!define IDENTSTRIP_USER_ENV 'HKCU "Environment"'
-!define IDENTSTRIP_SYSTEM_ENV 'HKLM "SYSTEM\CurrentControlSet\Control\Session Manager\Environment"'
+!macro IdentstripPathEditor
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\identstrip-path-entry.exe" "${IDENTSTRIP_PATH_EDITOR}"
+!macroend
 
-; IdentstripPathWithout: PATH and FOLDER on the stack (FOLDER on top); leaves
-; PATH without its entries that name FOLDER (with or without a trailing
-; backslash, in any case, written out or with variables) and, on top, how many
-; there were. Every other entry stays as it was.
-!macro IdentstripPathWithout UN
-Function ${UN}IdentstripPathWithout
-  Exch $1
-  Exch
-  Exch $0
-  Push $2
-  Push $3
-  Push $4
-  Push $5
-  Push $6
-  Push $7
-  StrCpy $2 ""  ; what is kept
-  StrCpy $3 ""  ; the entry being read
-  StrCpy $4 0   ; where in PATH
-  StrCpy $6 0   ; entries left out
-  StrCpy $7 1   ; nothing kept yet
+; Runs the editor with ARGUMENTS; leaves its exit code (or "error" if it did
+; not run) in $0 and its line of output in $1, which goes into the details.
+!macro IdentstripRunPathEditor ARGUMENTS
+  !insertmacro IdentstripPathEditor
+  nsExec::ExecToStack '"$PLUGINSDIR\identstrip-path-entry.exe" ${ARGUMENTS}'
+  Pop $0
+  Pop $1
   ${Do}
-    StrCpy $5 $0 1 $4
-    ${If} $5 == ";"
-    ${OrIf} $5 == ""
-      ExpandEnvStrings $5 $3
-      ${If} $5 == $1
-      ${OrIf} $5 == "$1\"
-        IntOp $6 $6 + 1
-      ${ElseIf} $7 == 1
-        StrCpy $2 $3
-        StrCpy $7 0
-      ${Else}
-        StrCpy $2 "$2;$3"
-      ${EndIf}
-      StrCpy $5 $0 1 $4
-      ${If} $5 == ""
-        ${Break}
-      ${EndIf}
-      StrCpy $3 ""
-    ${Else}
-      StrCpy $3 "$3$5"
+    StrCpy $2 $1 1 -1
+    ${If} $2 != "$\n"
+    ${AndIf} $2 != "$\r"
+      ${Break}
     ${EndIf}
-    IntOp $4 $4 + 1
+    StrCpy $1 $1 -1
   ${Loop}
-  StrCpy $0 $2
-  StrCpy $1 $6
-  Pop $7
-  Pop $6
-  Pop $5
-  Pop $4
-  Pop $3
-  Pop $2
-  Exch $1
-  Exch
-  Exch $0
-  Exch
+  ${If} $0 == "error"
+    StrCpy $1 "The setup program could not run its PATH editor."
+  ${EndIf}
+  DetailPrint "PATH: $1"
+!macroend
+
+; SCOPE: user or system.
+!macro IdentstripAddToPath SCOPE FOLDER
+  !insertmacro IdentstripRunPathEditor 'add ${SCOPE} "${FOLDER}"'
+  ${If} $0 != 0
+    Call IdentstripPathNotChanged
+  ${EndIf}
+!macroend
+
+!macro IdentstripRemoveFromPath SCOPE FOLDER
+  !insertmacro IdentstripRunPathEditor 'remove ${SCOPE} "${FOLDER}"'
+!macroend
+
+; The install is complete but bin is not on the PATH: the user is told (by a
+; message box that a silent install answers itself), install.log in the
+; install folder says why, and the setup program exits with code 3.
+Function IdentstripPathNotChanged
+  StrCpy $2 "$1$\r$\nAdd $INSTDIR\bin to the PATH yourself to run identstrip-cli from anywhere."
+  ClearErrors
+  FileOpen $3 "$INSTDIR\install.log" w
+  ${IfNot} ${Errors}
+    FileWriteUTF16LE /BOM $3 "identstrip was installed, but its bin folder was not put on the PATH.$\r$\n$2$\r$\n"
+    FileClose $3
+  ${EndIf}
+  SetErrorLevel 3
+  MessageBox MB_OK|MB_ICONEXCLAMATION \
+    "identstrip was installed, but its bin folder was not put on the PATH.$\r$\n$2" /SD IDOK
 FunctionEnd
-!macroend
-!insertmacro IdentstripPathWithout ""
-!insertmacro IdentstripPathWithout "un."
-
-; Puts FOLDER into the PATH value of ROOT\KEY unless it is there already; a
-; folder there more than once is left there once.
-!macro IdentstripAddToPath ROOT KEY FOLDER
-  !insertmacro IdentstripPathFits ${ROOT} "${KEY}" "${FOLDER}"
-  Pop $0
-  ${If} $0 == 0
-    Call IdentstripPathTooLong
-  ${Else}
-    ReadRegStr $0 ${ROOT} "${KEY}" "PATH"
-    Push $0
-    Push "${FOLDER}"
-    Call IdentstripPathWithout
-    Pop $1
-    Pop $0
-    ${If} $1 != 1
-      ${If} $0 == ""
-        StrCpy $0 "${FOLDER}"
-      ${Else}
-        StrCpy $0 "$0;${FOLDER}"
-      ${EndIf}
-      WriteRegExpandStr ${ROOT} "${KEY}" "PATH" $0
-      SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
-    ${EndIf}
-  ${EndIf}
-!macroend
-
-; Takes FOLDER out of the PATH value of ROOT\KEY; a value left empty goes.
-!macro IdentstripRemoveFromPath ROOT KEY FOLDER
-  !insertmacro IdentstripPathFits ${ROOT} "${KEY}" ""
-  Pop $0
-  ${If} $0 == 0
-    DetailPrint "The PATH is too long to be changed safely; it was left as it was."
-  ${Else}
-    ClearErrors
-    ReadRegStr $0 ${ROOT} "${KEY}" "PATH"
-    ${IfNot} ${Errors}
-      Push $0
-      Push "${FOLDER}"
-      Call un.IdentstripPathWithout
-      Pop $1
-      Pop $0
-      ${If} $1 > 0
-        ${If} $0 == ""
-          DeleteRegValue ${ROOT} "${KEY}" "PATH"
-        ${Else}
-          WriteRegExpandStr ${ROOT} "${KEY}" "PATH" $0
-        ${EndIf}
-        SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
-      ${EndIf}
-    ${EndIf}
-  ${EndIf}
-!macroend

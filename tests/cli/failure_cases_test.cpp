@@ -89,8 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OutputFolderMissing",
                     nullptr,
                     {"-d", "nodir", "a.txa"},
-                    "identstrip-cli: nodir/aNI.txa: cannot open: ",
+                    "identstrip-cli: nodir: not an existing folder: -d writes into a folder that "
+                    "is there, so create it first!",
                     {"nodir", "aNI.txa"}},
+        FailureCase{"OutputFolderIsAFile",
+                    [](const fs::path& f) { WriteBytes(f / "out", "a file\r\n"); },
+                    {"-d", "out", "a.txa", "b.txa"},
+                    "identstrip-cli: out: not an existing folder: -d writes into a folder that "
+                    "is there, so create it first!",
+                    {"aNI.txa", "bNI.txa"}},
         FailureCase{"OutputIsAFolder",
                     [](const fs::path& f) { fs::create_directory(f / "d"); },
                     {"a.txa", "-o", "d"},

@@ -72,6 +72,20 @@ if grep '^[EW]:' "$work/lintian" | grep -v -e "$tolerated" >"$work/lintian-findi
   cat "$work/lintian-findings" >&2
 fi
 
+check "lintian shows hardening tags: $(grep hardening "$work/lintian")" \
+  not grep -q hardening "$work/lintian"
+# Debian's hardening, read from the programs: position independent, RELRO
+# with BIND_NOW, the stack protector and fortified calls.
+for program in identstrip-cli identstrip; do
+  binary=$work/root/usr/bin/$program
+  dynamic=$(readelf -d "$binary") symbols=$(readelf --dyn-syms -W "$binary")
+  check "$program is not position independent" grep -q 'Flags:.*PIE' <<<"$dynamic"
+  check "$program is not linked with BIND_NOW" grep -qE 'BIND_NOW|Flags:.* NOW' <<<"$dynamic"
+  check "$program has no RELRO segment" grep -q GNU_RELRO <(readelf -l -W "$binary")
+  check "$program is built without the stack protector" grep -q __stack_chk_fail <<<"$symbols"
+  check "$program calls no fortified function" grep -qE ' __[a-z0-9_]+_chk(@|$)' <<<"$symbols"
+done
+
 cli=$work/root/usr/bin/identstrip-cli
 converts_like "$cli" "$data/orders.txa" "$data/orders_expected.txa"
 check "identstrip-cli --version does not say ${version%-*}" grep -qF "${version%-*}" <("$cli" --version)

@@ -11,14 +11,21 @@
 #   - /AllUsers installs into Program Files with HKLM and the system PATH;
 #   - uninstalling takes all of it away and leaves no empty PATH value, no
 #     empty key, and other programs' "Open with" entries as they were;
-#   - a PATH too long to be changed safely is left alone, an empty one is not;
+#   - the PATH, at lengths around and far past the 1024 characters of the
+#     installer's own strings, has the folder once, whole, while installed
+#     and the user's entries byte for byte after; one that the folder would
+#     take past Windows' limit is left alone, with exit code 3 and the reason
+#     in install.log;
 #   - nothing is written into the user's desktop menus (Wine's menu builder).
 # The setup program's version block and icon are read from the file itself.
-#   check_setup_wine.sh SETUP VERSION ICON WINE_RUN WORK_DIR DATA_DIR WINDOWS_CPACK_CONFIG
+# ARCH win64 runs all of it in a 64-bit Windows, where the 32-bit setup
+# installs for everyone into Program Files (x86).
+#   check_setup_wine.sh SETUP VERSION ICON WINE_RUN WORK_DIR DATA_DIR WINDOWS_CPACK_CONFIG ARCH
 set -euo pipefail
-setup=$1 version=$2 icon=$3 wine_run=$4 work=$5 data=$6 cpack_config=$7
+setup=$1 version=$2 icon=$3 wine_run=$4 work=$5 data=$6 cpack_config=$7 arch=$8
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/checks.sh"
+. "$here/wine_registry.sh"
 
 [ -f "$setup" ] || { echo "FAILED: no $setup; make package writes it" >&2; exit 1; }
 [ -f "$cpack_config" ] || { echo "FAILED: no $cpack_config; make package writes it" >&2; exit 1; }
@@ -28,12 +35,12 @@ mkdir -p "$work/home"
 # Whatever Wine would put into a desktop's menus lands in this home.
 export HOME=$work/home
 unset XDG_DATA_HOME XDG_CONFIG_HOME
-wine() { "$wine_run" --prefix="$prefix" "$@" </dev/null; }
+wine() { "$wine_run" --prefix="$prefix" --arch="$arch" "$@" </dev/null; }
 
 # reg_value KEY NAME: the value's data, or nothing when there is no such value.
 reg_value() {
   { wine reg query "$1" /v "$2" 2>/dev/null || true; } | tr -d '\r' |
-    sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+    sed -n "s/^ *$2 *REG_[A-Z_]* *//Ip"
 }
 # reg_default KEY: the data of the key's default value, or nothing.
 reg_default() {
@@ -45,6 +52,12 @@ reg_has_key() { wine reg query "$1" >/dev/null 2>&1; }
 unix_path() { wine winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
 uninstall_entry='Software\Microsoft\Windows\CurrentVersion\Uninstall\identstrip'
+entry_HKCU="HKCU\\$uninstall_entry"
+# A 32-bit program's entry for everyone is in the registry's 32-bit view on
+# 64-bit Windows, where Programs and Features reads it as well.
+entry_HKLM="HKLM\\$uninstall_entry"
+[ "$arch" = win32 ] || entry_HKLM="HKLM\\Software\\WOW6432Node\\${uninstall_entry#Software\\}"
+entry() { if [ "$1" = HKLM ]; then echo "$entry_HKLM"; else echo "$entry_HKCU"; fi; }
 user_env='HKCU\Environment'
 system_env='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
 application='Software\Classes\Applications\identstrip.exe'
@@ -52,6 +65,7 @@ progid=identstrip.ClarionExport
 
 user_folder="$(wine cmd /c 'echo %LOCALAPPDATA%' | tr -d '\r')\\Programs\\identstrip"
 machine_folder='C:\Program Files\identstrip'
+[ "$arch" = win32 ] || machine_folder='C:\Program Files (x86)\identstrip'
 user_menu="$(unix_path "$(wine cmd /c 'echo %APPDATA%' | tr -d '\r')")/Microsoft/Windows/Start Menu/Programs/identstrip"
 machine_menu=$prefix/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/identstrip
 system_path=$(reg_value "$system_env" PATH)
@@ -60,13 +74,13 @@ system_path=$(reg_value "$system_env" PATH)
 install() {
   # The folder of /D= goes unquoted, blanks and all, as NSIS wants it; Wine
   # joins the words with blanks into the command line it passes on.
-  timeout 180 "$wine_run" --prefix="$prefix" "$@" /S </dev/null ||
+  timeout 180 "$wine_run" --prefix="$prefix" --arch="$arch" "$@" /S </dev/null ||
     fail "the silent install $* failed or waited for an answer"
 }
 # install_to SETUP FOLDER: a silent install into FOLDER.
 install_to() {
   # shellcheck disable=SC2086
-  timeout 180 "$wine_run" --prefix="$prefix" "$1" /S /D=$2 </dev/null ||
+  timeout 180 "$wine_run" --prefix="$prefix" --arch="$arch" "$1" /S /D=$2 </dev/null ||
     fail "the silent install into $2 failed or waited for an answer"
 }
 
@@ -75,8 +89,8 @@ install_to() {
 # copies itself away, runs from there and removes the folder last.
 uninstall() {
   local command folder
-  command=$(reg_value "$1\\$uninstall_entry" QuietUninstallString)
-  folder=$(unix_path "$(reg_value "$1\\$uninstall_entry" InstallLocation)")
+  command=$(reg_value "$(entry "$1")" QuietUninstallString)
+  folder=$(unix_path "$(reg_value "$(entry "$1")" InstallLocation)")
   [ -n "$command" ] || { fail "no QuietUninstallString in $1"; return; }
   # "C:\...\Uninstall.exe" /CurrentUser /S
   local program=${command#\"}
@@ -100,7 +114,7 @@ installed() {
     check "the install in $folder lacks $file" test -f "$unix_folder/$file"
   done
   check "no Start-menu entry for the window in $menu" test -f "$menu/identstrip.lnk"
-  local key="$root\\$uninstall_entry" name expected
+  local key="$(entry "$root")" name expected
   while IFS='|' read -r name expected; do
     check "the uninstall entry's $name is '$(reg_value "$key" "$name")', not '$expected'" \
       test "$(reg_value "$key" "$name")" = "$expected"
@@ -135,8 +149,10 @@ removed() {
   local root=$1 folder=$2 menu=$3
   check "the uninstall left $folder" test ! -e "$(unix_path "$folder")"
   check "the uninstall left the Start-menu entries in $menu" test ! -e "$menu"
-  check "the uninstall left its entry in $root" test -z "$(reg_value "$root\\$uninstall_entry" DisplayName)"
+  check "the uninstall left its entry in $root" test -z "$(reg_value "$(entry "$root")" DisplayName)"
   check "the uninstall left $root\\Software\\identstrip" not reg_has_key "$root\\Software\\identstrip"
+  [ "$arch" = win32 ] || check "the uninstall left $root\\Software\\WOW6432Node\\identstrip" \
+    not reg_has_key "$root\\Software\\WOW6432Node\\identstrip"
   check "the uninstall left $progid" not reg_has_key "$root\\Software\\Classes\\$progid"
   check "the uninstall left $application" not reg_has_key "$root\\$application"
   for extension in .txa .txd; do
@@ -167,8 +183,8 @@ state() {
   system_rest=$(reg_value "$system_env" PATH)
   system_rest=${system_rest#"$system_path"}
   for root in HKCU HKLM; do
-    if reg_has_key "$root\\$uninstall_entry"; then
-      entries+=" $root: $(reg_value "$root\\$uninstall_entry" DisplayVersion) in $(reg_value "$root\\$uninstall_entry" InstallLocation);"
+    if reg_has_key "$(entry "$root")"; then
+      entries+=" $root: $(reg_value "$(entry "$root")" DisplayVersion) in $(reg_value "$(entry "$root")" InstallLocation);"
     else
       entries+=" $root: none;"
     fi
@@ -190,7 +206,7 @@ state "the first install"
 check "the install for the current user changed the system PATH" \
   test "$(reg_value "$system_env" PATH)" = "$system_path"
 check "the install for the current user wrote an uninstall entry into HKLM" \
-  not reg_has_key "HKLM\\$uninstall_entry"
+  not reg_has_key "$entry_HKLM"
 converts_like_installed "$user_folder"
 
 # Reinstall over it: still once on the PATH.
@@ -245,8 +261,8 @@ older_setup=$work/older/identstrip-$older_version-win32-setup.exe
 wine reg add "$user_env" /v PATH /t REG_EXPAND_SZ /d 'C:\tools' /f >/dev/null
 install "$older_setup"
 state "installing $older_version"
-check "the older setup program installed version '$(reg_value "HKCU\\$uninstall_entry" DisplayVersion)'" \
-  test "$(reg_value "HKCU\\$uninstall_entry" DisplayVersion)" = $older_version
+check "the older setup program installed version '$(reg_value "$entry_HKCU" DisplayVersion)'" \
+  test "$(reg_value "$entry_HKCU" DisplayVersion)" = $older_version
 install "$setup"
 installed HKCU "$user_folder" "$user_menu"
 user_path_is "C:\\tools;$user_folder\\bin" "after an upgrade"
@@ -263,7 +279,7 @@ installed HKLM "$machine_folder" "$machine_menu"
 check "the install for all users put '$(reg_value "$system_env" PATH)' as the system PATH" \
   test "$(reg_value "$system_env" PATH)" = "$system_path;$machine_folder\\bin"
 user_path_is 'C:\tools' "after an install for all users"
-check "the install for all users wrote an uninstall entry into HKCU" not reg_has_key "HKCU\\$uninstall_entry"
+check "the install for all users wrote an uninstall entry into HKCU" not reg_has_key "$entry_HKCU"
 state "an install for all users"
 converts_like_installed "$machine_folder"
 install "$setup"
@@ -271,7 +287,7 @@ installed HKLM "$machine_folder" "$machine_menu"
 check "a reinstall for all users left '$(reg_value "$system_env" PATH)' as the system PATH" \
   test "$(reg_value "$system_env" PATH)" = "$system_path;$machine_folder\\bin"
 check "a reinstall over an install for all users installed for the current user" \
-  not reg_has_key "HKCU\\$uninstall_entry"
+  not reg_has_key "$entry_HKCU"
 state "a reinstall over it"
 uninstall HKLM
 removed HKLM "$machine_folder" "$machine_menu"
@@ -279,20 +295,64 @@ check "the uninstall for all users left '$(reg_value "$system_env" PATH)' as the
   test "$(reg_value "$system_env" PATH)" = "$system_path"
 state "its uninstall"
 
-# A PATH longer than the setup program's strings (1024 characters) is left as
-# it was, by the install and the uninstall, and the install still completes;
-# so is a chosen folder with a blank in its name.
+# The PATH at lengths around and far past the 1024 characters of the setup
+# program's own strings, through install, reinstall and uninstall, into a
+# chosen folder with a blank in its name: the user's entries byte for byte,
+# the folder on it once and whole while installed, not at all after. Each
+# length gives a row of the table in the log.
 chosen='C:\Tools Folder\identstrip'
-long_path=$(printf 'C:\\tools\\folder%03d;' $(seq 80))'C:\last'
-wine reg add "$user_env" /v PATH /t REG_EXPAND_SZ /d "$long_path" /f >/dev/null
-install_to "$setup" "$chosen"
-check "the install into a chosen folder lacks identstrip-cli.exe" \
-  test -f "$(unix_path "$chosen")/bin/identstrip-cli.exe"
-check "the install changed a PATH too long for it" test "$(reg_value "$user_env" PATH)" = "$long_path"
-uninstall HKCU
-check "the uninstall changed a PATH too long for the install" \
-  test "$(reg_value "$user_env" PATH)" = "$long_path"
-echo "after an install and uninstall with a long PATH: user PATH unchanged, $(reg_value "$user_env" PATH | wc -c) bytes"
+folder="$chosen\\bin"
+table="length | after install | after reinstall | after uninstall"
+# outcome BEFORE EXPECTED: what the user's PATH now is, in a word.
+outcome() {
+  local now
+  now=$(path_of "$user_env")
+  if [ "$now" = "REG_EXPAND_SZ $2" ] || { [ -z "$2" ] && [ "$now" = none ]; }; then
+    echo "as expected"
+  elif [ "$now" = "REG_EXPAND_SZ $1" ]; then
+    echo "unchanged"
+  else
+    echo "WRONG (${#now} characters: ...${now: -60})"
+  fi
+}
+for length in 0 900 972 1010 1023 1024 2047 4000 8000; do
+  before=$(path_of_length $length)
+  set_path "$user_env" REG_EXPAND_SZ "$before" || continue
+  with_folder="$before;$folder"
+  [ "$length" -gt 0 ] || with_folder=$folder
+  install_to "$setup" "$chosen"
+  row="$length | $(outcome "$before" "$with_folder")"
+  install_to "$setup" "$chosen"
+  row+=" | $(outcome "$before" "$with_folder")"
+  uninstall HKCU
+  if [ "$length" -gt 0 ]; then row+=" | $(outcome "$before" "$before")"; else row+=" | $(outcome "$before" "")"; fi
+  table+=$'\n'"$row"
+  check "the PATH of $length characters: $row" grep -qx "$length | as expected | as expected | as expected" <<<"$row"
+done
+check "the install into a chosen folder left $(unix_path "$chosen")" test ! -e "$(unix_path "$chosen")"
+echo "the user's PATH through install, reinstall and uninstall:"
+echo "$table"
+
+# A PATH that the folder would take past Windows' limit of 32,767 characters:
+# everything else is installed, the PATH stays as it was, install.log says
+# why and the silent install ends with exit code 3; the uninstall leaves the
+# PATH alone as well.
+full=$(printf 'x%.0s' $(seq $((32766 - ${#user_folder} - 4))))
+if set_path "$user_env" REG_EXPAND_SZ "$full"; then
+  code=0
+  timeout 180 "$wine_run" --prefix="$prefix" --arch="$arch" "$setup" /S </dev/null || code=$?
+  check "a silent install that could not change the PATH exited $code, not 3" test "$code" = 3
+  installed HKCU "$user_folder" "$user_menu"
+  check "the install changed a PATH the folder would take past the limit" \
+    test "$(path_of "$user_env")" = "REG_EXPAND_SZ $full"
+  log=$(unix_path "$user_folder\\install.log")
+  check "install.log does not say why the PATH was not changed: $(iconv -f UTF-16 -t UTF-8 "$log" 2>&1)" \
+    grep -q "more than Windows allows" <(iconv -f UTF-16 -t UTF-8 "$log" 2>/dev/null)
+  uninstall HKCU
+  removed HKCU "$user_folder" "$user_menu"
+  check "the uninstall changed the PATH that was left alone" \
+    test "$(path_of "$user_env")" = "REG_EXPAND_SZ $full"
+fi
 
 # Wine's menu builder, which would copy Start-menu entries and file types into
 # the desktop's menus, never ran.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The Windows zip of make package: the two programs, the guide for Windows
-# users, the note on git and the licence, as text with Windows line ends, in
-# one folder named after the zip.
+# The Windows zip of make package: the two programs (their PE headers asking
+# for ASLR and DEP), the guide for Windows users, the note on git and the
+# licence, as text with Windows line ends, in one folder named after the zip.
 #   check_zip.sh ZIP WORK_DIR
 set -euo pipefail
 zip=$1 work=$2
@@ -22,6 +22,9 @@ for program in identstrip identstrip-cli; do
   check "$program.exe is not a 32-bit Windows program" \
     grep -q 'PE32 executable.*Intel 80386' <(file -b "$work/$folder/$program.exe")
 done
+# ASLR and DEP, and no link time.
+check "the programs' PE headers" \
+  python3 "$here/pe_headers.py" "$work/$folder/identstrip.exe" "$work/$folder/identstrip-cli.exe"
 for text in README.txt git-on-windows.txt LICENSE.txt; do
   check "$text has lines not ended by CR LF" \
     test "$(grep -c $'\r$' "$work/$folder/$text")" = "$(wc -l <"$work/$folder/$text")"
