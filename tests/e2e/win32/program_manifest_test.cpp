@@ -127,6 +127,16 @@ TEST_P(ProgramManifestTest, KeepsTheSystemsCodePage) {
   }
 }
 
+// Where Windows allows paths longer than MAX_PATH, both programs take them;
+// they hold full paths to 260 characters themselves.
+TEST_P(ProgramManifestTest, IsAwareOfLongPaths) {
+  const auto aware =
+      At(ElementsOf(GetParam()), "assembly/application/windowsSettings/longPathAware");
+  ASSERT_EQ(aware.size(), 1u);
+  EXPECT_EQ(Attribute(aware[0], "xmlns"), "http://schemas.microsoft.com/SMI/2016/WindowsSettings");
+  EXPECT_EQ(aware[0].text, "true");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramManifestTest,
                          ::testing::Values(WINDOW_PROGRAM, COMMAND_LINE_PROGRAM),
                          [](const auto& info) { return std::string(info.param.name); });
