@@ -176,7 +176,12 @@ TEST(WindowProgramManifestTest, IsAwareOfTheDpiOfEachMonitor) {
 TEST(CommandLineProgramManifestTest, AsksForNothingAWindowNeeds) {
   const auto elements = ElementsOf(COMMAND_LINE_PROGRAM);
   EXPECT_THAT(At(elements, "assembly/dependency"), IsEmpty());
-  EXPECT_THAT(At(elements, "assembly/application"), IsEmpty());
+  // Of the application's settings only the long paths, which are no window's.
+  for (const auto& element : elements) {
+    if (element.path.starts_with("assembly/application/windowsSettings/")) {
+      EXPECT_EQ(element.path, "assembly/application/windowsSettings/longPathAware");
+    }
+  }
 }
 
 }  // namespace
