@@ -4,16 +4,20 @@
 
 #include <cstring>
 
+#include "cli/command_line_names.h"
 #include "cli/messages.h"
 #include "cli/program_info.h"
 
 namespace identstrip::cli {
 namespace {
 
-// The leading ':' makes getopt tell a missing argument from an unknown
+// The leading '-' hands the operands over in their places, among the
+// options (as option 1), so that an option's argument is never taken for an
+// operand; the ':' makes getopt tell a missing argument from an unknown
 // option; it says nothing itself (opterr is 0), since it would print the
 // option as typed, line breaks and all.
-constexpr char SHORT_OPTIONS[] = ":o:d:cqhV";
+constexpr char SHORT_OPTIONS[] = "-:o:d:cqhV";
+constexpr int OPERAND = 1;
 
 const option LONG_OPTIONS[] = {
     {"output", required_argument, nullptr, 'o'},
@@ -43,7 +47,8 @@ std::string Quoted(std::string_view text) {
 }
 
 bool IsOptionLetter(int letter) {
-  return letter != 0 && letter != ':' && std::strchr(SHORT_OPTIONS, letter) != nullptr;
+  return letter != 0 && letter != ':' && letter != '-' &&
+         std::strchr(SHORT_OPTIONS, letter) != nullptr;
 }
 
 // What is wrong with the option that getopt stopped at: `result` is what it
@@ -107,6 +112,7 @@ ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments,
   const int argc = static_cast<int>(arguments.size());
 
   CommandLine command_line;
+  std::vector<std::string> operands;
   bool output_given = false;
   opterr = 0;
   optind = 0;  // start afresh (glibc), whatever an earlier parse left
@@ -114,6 +120,10 @@ ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments,
     const int option = getopt_long(argc, argv.data(), SHORT_OPTIONS, LONG_OPTIONS, nullptr);
     if (option == -1) break;
     switch (option) {
+      case OPERAND:
+        if (AsksForHelp(optarg)) return Only(Action::ShowHelp);
+        operands.emplace_back(optarg);
+        break;
       case 'o':
       case 'd':
       case 'c': {
@@ -152,7 +162,15 @@ ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments,
       }
     }
   }
-  for (int i = optind; i < argc; ++i) command_line.inputs.emplace_back(argv[i]);
+  // Those after "--" are names, whatever they look like.
+  for (int i = optind; i < argc; ++i) operands.emplace_back(argv[i]);
+  for (const auto& operand : operands) {
+    if (operand == STANDARD_STREAM_ARGUMENT) {
+      command_line.inputs.push_back(operand);
+      continue;
+    }
+    for (auto& file : FilesOfOperand(operand)) command_line.inputs.push_back(std::move(file));
+  }
 
   if (command_line.inputs.empty()) {
     if (standard_input_is_terminal) return {std::nullopt, {}, true};

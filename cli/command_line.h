@@ -41,7 +41,9 @@ struct ParsedCommandLine {
 
 // Reads the arguments with getopt_long, so that bundled options, -oFILE,
 // --output FILE, unique abbreviations, options after names and "--" behave as
-// on any other command line. `arguments[0]` is the program's name.
+// on any other command line. `arguments[0]` is the program's name. Each
+// operand then stands for the FILEs the platform reads it as (wildcards on
+// Windows); an option's argument is taken as it stands.
 ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments,
                                    bool standard_input_is_terminal);
 

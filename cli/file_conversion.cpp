@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "cli/command_line_names.h"
 #include "cli/interruption.h"
 #include "cli/messages.h"
 #include "cli/program_info.h"
@@ -59,7 +60,7 @@ class FileConversion {
 
   bool Run() {
     if (input_.Open(MODE_READ_ONLY_DENY_WRITE) != SUCCESS) {
-      if (IsUnmatchedPattern(names_.input_shown)) {
+      if (IsPattern(names_.input_shown)) {
         Report(errors_, names_.input_shown, "no file matches this pattern");
       } else {
         ReportFailure(names_.input_shown, "open");

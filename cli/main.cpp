@@ -19,9 +19,10 @@
 #ifdef _WIN32
 #include "conversion/win32/utf16.h"
 
-// Windows hands wildcards to the program as typed; the C runtime expands them
-// on the wide command line before wmain, as users of Windows programs expect.
-int _dowildcard = -1;
+// The C runtime would expand "*" and "?" in every argument before the options
+// are read, an option's argument and "/?" included; the program expands only
+// its FILEs, itself (cli/command_line_names.h).
+int _dowildcard = 0;
 #endif
 
 namespace {
@@ -92,12 +93,7 @@ int Run(std::vector<std::string> arguments) {
 // held as UTF-8 like every name in the program.
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) {
-    // "/?" asks for the help, as with every Windows program; it cannot name a file.
-    arguments.push_back(i > 0 && std::wstring_view(argv[i]) == L"/?"
-                            ? "--help"
-                            : identstrip::Utf8FromWide(argv[i]));
-  }
+  for (int i = 0; i < argc; ++i) arguments.push_back(identstrip::Utf8FromWide(argv[i]));
   return Run(std::move(arguments));
 }
 #else

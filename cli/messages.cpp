@@ -28,16 +28,29 @@ std::size_t SequenceLength(std::string_view text) {
   return length;
 }
 
+// An unpaired UTF-16 surrogate in the three-byte form of its code point
+// (ED A0 80 to ED BF BF), as a Windows name that holds one is read: no
+// UTF-8, so it is shown escaped.
+bool IsEncodedSurrogate(std::string_view text) {
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  return text.size() >= 3 && byte(0) == 0xED && (byte(1) & 0xE0) == 0xA0 &&
+         (byte(2) & 0xC0) == 0x80;
+}
+
 // Whether the character at the start of `name`, `length` bytes long, is one
-// a terminal might take for a control: a C0 control or DEL, a C1 control
-// (U+0080 to U+009F) in UTF-8, or a byte 0x80 to 0x9F that is no part of a
-// UTF-8 character, which a terminal reading Latin characters takes for a C1
-// control.
+// a terminal might take for a control, or cannot show: a C0 control or DEL,
+// a C1 control (U+0080 to U+009F) in UTF-8, a byte 0x80 to 0x9F that is no
+// part of a UTF-8 character, which a terminal reading Latin characters takes
+// for a C1 control, or an unpaired surrogate.
 bool ControlAt(std::string_view name, std::size_t& length) {
   const unsigned char c = static_cast<unsigned char>(name[0]);
   if (c < 0x80) {
     length = 1;
     return IsControl(c);
+  }
+  if (IsEncodedSurrogate(name)) {
+    length = 3;
+    return true;
   }
   length = SequenceLength(name);
   if (length == 2 && c == 0xC2 && static_cast<unsigned char>(name[1]) < 0xA0) return true;

@@ -10,8 +10,9 @@
 namespace identstrip::cli {
 
 // A name as messages show it: as it is, or, when it holds a control
-// character (C0, DEL or C1, the last also as a stray byte 0x80 to 0x9F), in
-// double quotes with C escapes, so that one message is always one line.
+// character (C0, DEL or C1, the last also as a stray byte 0x80 to 0x9F) or
+// an unpaired surrogate, in double quotes with C escapes, so that one
+// message is always one line of text.
 std::string ShownName(std::string_view name);
 
 // Writes "identstrip-cli: NAME: TEXT" and a newline to `errors` at once.

@@ -10,9 +10,14 @@ namespace {
   "A run ended by Ctrl+C exits with 130, by Ctrl+Break with 149, and by\n" \
   "closing the console or ending the session with 143.\n"
 #define WHERE_TO_READ_MORE "the README"
+#define WILDCARDS                                                                     \
+  "\n\"*\" and \"?\" in the name of a FILE (not in its folder) stand for the files\n" \
+  "whose long names match, ignoring case; \"/?\" shows this help. The argument\n"     \
+  "of an option is taken as it stands.\n"
 #else
 #define INTERRUPTED_RUN "A run ended by a signal exits with 128 plus the signal's number.\n"
 #define WHERE_TO_READ_MORE "the manual page"
+#define WILDCARDS ""
 #endif
 
 }  // namespace
@@ -24,7 +29,11 @@ stripped and every line normalised: tabs expanded to blanks, trailing blanks
 dropped, lines longer than 5012 characters cut, every line ended by CR LF.
 Each FILE is only read, never changed. Its copy goes into its proposed name
 beside it: "NI" before the first dot of the name, Sales.TXA into SalesNI.TXA.
-
+A FILE that is the copy of another FILE of the run (SalesNI.TXA, which *.TXA
+takes too when run again) is not converted: that copy is written afresh. No
+name is ever cut: a proposed name longer than 254 characters, or a full path
+longer than 260, fails its FILE.
+)" WILDCARDS R"(
 With no FILE, or when FILE is -, read standard input and write the copy to
 standard output.
 
@@ -32,7 +41,7 @@ standard output.
   -d, --output-dir=DIR   write each copy into the folder DIR, which must exist,
                          under its proposed name
   -c, --stdout           write the copies to standard output, one after another
-  -q, --quiet            do not warn about lines that were cut
+  -q, --quiet            do not warn about cut lines or copies among the FILEs
   -h, --help             display this help and exit
   -V, --version          display the version and exit
 

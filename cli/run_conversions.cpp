@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line_names.h"
 #include "cli/file_conversion.h"
 #include "cli/file_identity.h"
 #include "cli/messages.h"
@@ -33,11 +34,6 @@ std::string FileName(const std::string& argument) {
   return argument;
 }
 
-std::string_view BaseNameOf(std::string_view path) {
-  const std::size_t separator = path.find_last_of("/\\");
-  return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
-
 bool GoesToStandardOutput(const CommandLine& command_line, const std::string& input) {
   return command_line.output_choice == OutputChoice::StandardOutput ||
          (command_line.output_choice == OutputChoice::Proposed && IsStandardStream(input));
@@ -45,7 +41,7 @@ bool GoesToStandardOutput(const CommandLine& command_line, const std::string& in
 
 // Where the conversion of `input` goes, or why it cannot go anywhere.
 std::optional<ConversionNames> NamesFor(const CommandLine& command_line, const std::string& input,
-                                        std::FILE* errors) {
+                                        std::string& problem) {
   ConversionNames names;
   const bool from_standard_input = IsStandardStream(input);
   names.input = from_standard_input ? std::string(STANDARD_INPUT_NAME) : FileName(input);
@@ -62,44 +58,82 @@ std::optional<ConversionNames> NamesFor(const CommandLine& command_line, const s
   }
   const std::string proposal = UncutOutputName(input);
   if (command_line.output_choice == OutputChoice::IntoFolder) {
-    std::string output = command_line.target;
-    // "/" serves on Windows too, so the names in messages are the same there.
-    if (output.back() != '/' && output.back() != '\\') output += '/';
-    output += BaseNameOf(proposal);
-    names.output = names.output_shown = output;
+    names.output = names.output_shown = InFolder(command_line.target, FileNameOf(proposal));
     return names;
   }
   // A proposal too long to be stored whole would be cut, and the cut name
   // could be any other file.
   if (PathLength(proposal) > PROPOSAL_CAPACITY) {
-    Report(errors, input,
-           "cannot propose an output name: it would be longer than " +
-               std::to_string(PROPOSAL_CAPACITY) + " characters; give one with -o or -d");
+    problem = "cannot propose an output name: it would be longer than " +
+              std::to_string(PROPOSAL_CAPACITY) + " characters; give one with -o or -d";
     return std::nullopt;
   }
   names.output = names.output_shown = proposal;
   return names;
 }
 
-// The inputs as opened files, before anything is written: an output is
-// compared with them whatever their names may name later on. An input that
-// cannot be opened now (somebody is writing it) is known by its name.
-std::vector<FileIdentity> IdentitiesOfInputs(FileSystem& files,
-                                             const std::vector<std::string>& inputs) {
-  std::vector<FileIdentity> identities;
+// The file each input names, as an opened file, before anything is written:
+// an output is compared with them whatever their names may name later on.
+// An input that cannot be opened now (somebody is writing it) is known by
+// its name. Standard input has none here.
+std::vector<std::optional<FileIdentity>> IdentitiesOfInputs(
+    FileSystem& files, const std::vector<std::string>& inputs) {
+  std::vector<std::optional<FileIdentity>> identities;
   for (const auto& input : inputs) {
+    std::optional<FileIdentity>& identity = identities.emplace_back();
     if (IsStandardStream(input)) continue;
     std::unique_ptr<File> file;
-    std::optional<FileIdentity> identity;
     if (files.OpenForReading(FileName(input), file) == SUCCESS) {
       identity = file->Identity();
       file->Close();
     } else {
       identity = files.IdentityOf(FileName(input));
     }
-    if (identity) identities.push_back(*identity);
   }
   return identities;
+}
+
+// A file by its full name, and the file found there at the start.
+struct NamedFile {
+  std::optional<std::string> full_name;
+  std::optional<FileIdentity> identity;
+};
+
+// For each input, the one whose output it is, if any. A run repeated over
+// the same files meets its earlier outputs among its FILEs ("*.TXA" takes
+// SalesNI.TXA beside Sales.TXA): such a FILE, the very name (in any
+// spelling) that an input's output takes, is that output, which this run
+// writes afresh, not one more input, so the same command gives the same
+// files every time. A link at the output's name to another file, and a link
+// to the input itself, stay as they were: the files they lead to are inputs,
+// and nothing is ever written over an input.
+std::vector<std::optional<std::size_t>> OwnersOfOutputs(
+    const CommandLine& command_line, FileSystem& files,
+    const std::vector<std::optional<FileIdentity>>& inputs) {
+  std::vector<NamedFile> outputs;
+  std::vector<std::optional<std::string>> input_names;
+  for (const std::string& input : command_line.inputs) {
+    std::string problem;
+    const auto names = NamesFor(command_line, input, problem);
+    NamedFile& output = outputs.emplace_back();
+    if (names && !names->output_is_standard_output) {
+      output = {files.FullPath(names->output), files.IdentityOf(names->output)};
+    }
+    input_names.push_back(IsStandardStream(input) ? std::nullopt : files.FullPath(FileName(input)));
+  }
+  std::vector<std::optional<std::size_t>> owners(inputs.size());
+  for (std::size_t file = 0; file < inputs.size(); ++file) {
+    if (!inputs[file] || !input_names[file]) continue;
+    for (std::size_t owner = 0; owner < outputs.size(); ++owner) {
+      const NamedFile& output = outputs[owner];
+      if (owner != file && output.full_name && SameName(*output.full_name, *input_names[file]) &&
+          output.identity == inputs[file] && inputs[owner] != inputs[file]) {
+        owners[file] = owner;
+        break;
+      }
+    }
+  }
+  return owners;
 }
 
 // Standard input is copied into a spool, since the line files read at
@@ -125,8 +159,12 @@ bool SpoolStandardInput(const ClosedStandardStreams& closed, StandardInputSpool&
 
 int RunConversions(const CommandLine& command_line, const ClosedStandardStreams& closed,
                    FileSystem& files, std::FILE* errors) {
+  const auto identities = IdentitiesOfInputs(files, command_line.inputs);
+  const auto owners = OwnersOfOutputs(command_line, files, identities);
   RunFiles run;
-  run.inputs = IdentitiesOfInputs(files, command_line.inputs);
+  for (std::size_t i = 0; i < identities.size(); ++i) {
+    if (identities[i] && !owners[i]) run.inputs.push_back(*identities[i]);
+  }
   run.standard_input = IdentityOfDescriptor(STANDARD_INPUT_FD);
   run.standard_output = IdentityOfDescriptor(STANDARD_OUTPUT_FD);
   run.standard_error = IdentityOfDescriptor(STANDARD_ERROR_FD);
@@ -140,9 +178,19 @@ int RunConversions(const CommandLine& command_line, const ClosedStandardStreams&
     return EXIT_NOT_CONVERTED;
   }
   bool all_converted = true;
-  for (const std::string& input : command_line.inputs) {
-    const auto names = NamesFor(command_line, input, errors);
+  for (std::size_t i = 0; i < command_line.inputs.size(); ++i) {
+    const std::string& input = command_line.inputs[i];
+    if (owners[i]) {
+      if (!command_line.quiet) {
+        Report(errors, input,
+               "not converted: it is the output of " + ShownName(command_line.inputs[*owners[i]]));
+      }
+      continue;
+    }
+    std::string problem;
+    const auto names = NamesFor(command_line, input, problem);
     if (!names) {
+      Report(errors, input, problem);
       all_converted = false;
       continue;
     }

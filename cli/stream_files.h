@@ -49,11 +49,6 @@ bool IsTerminal(int fd);
 // InUse when a conversion is writing it.
 ResultCode HoldForReading(int fd);
 
-// Whether `name`, which could not be opened, is a wildcard pattern that
-// matched no file: on Windows the program expands patterns itself and leaves
-// one that matches nothing as it was; elsewhere the shell expands them.
-bool IsUnmatchedPattern(std::string_view name);
-
 // Whether a failed write met a pipe or socket that nobody reads any more.
 bool IsClosedPipe(FailureCause cause);
 

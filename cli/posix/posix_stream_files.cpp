@@ -124,8 +124,4 @@ bool IsClosedPipe(FailureCause cause) {
   return cause.kind == FailureKind::System && cause.system_error == EPIPE;
 }
 
-bool IsUnmatchedPattern(std::string_view) {
-  return false;
-}
-
 }  // namespace identstrip::cli

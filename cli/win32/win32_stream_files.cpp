@@ -127,9 +127,4 @@ void UseBinaryStandardStreams() {
   _setmode(_fileno(stderr), _O_BINARY);
 }
 
-// "*" and "?" cannot stand in a Windows file name.
-bool IsUnmatchedPattern(std::string_view name) {
-  return name.find_first_of("*?") != std::string_view::npos;
-}
-
 }  // namespace identstrip::cli

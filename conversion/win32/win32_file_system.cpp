@@ -32,19 +32,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-// The path as the wide functions take it, or nothing for a name that cannot
-// name a file (noted as the cause). Up to MAX_PATH - 1 units they take it as
-// it is; a longer full path (the line files allow 260 units, one more) goes
-// behind the "\\?\" prefix, which turns off the length limit along with the
-// system's own normalisation, so it must be made full first.
-std::optional<std::wstring> SystemPathOf(const std::string& path) {
-  const auto full = SystemFileSystem().FullPath(path);
-  if (!full) return std::nullopt;
-  if (PathLength(*full) < MAX_PATH) return WideName(path);
-  const bool unc = full->size() > 2 && IsSeparator((*full)[0]) && IsSeparator((*full)[1]);
-  return WideName(unc ? "\\\\?\\UNC\\" + full->substr(2) : "\\\\?\\" + *full);
-}
-
 // The name's wide form, or nothing with the cause noted.
 std::optional<std::wstring> UsableName(std::string_view path) {
   auto wide = WideName(path);
@@ -221,6 +208,31 @@ ResultCode CheckOpenedForWriting(HANDLE handle) {
   return CheckOpenedFile(handle, true);
 }
 
+// Up to MAX_PATH - 1 units the wide functions take a path as it is; from
+// there on, unless the program is aware of long paths and the system allows
+// them, they refuse it, so a longer full path goes behind the "\\?\" prefix,
+// which turns off the length limit along with the system's own
+// normalisation (done already in a full path).
+std::wstring SystemFormOfFullPath(std::wstring full) {
+  const auto separator = [&full](std::size_t i) { return full[i] == L'\\' || full[i] == L'/'; };
+  if (full.size() < MAX_PATH) return full;
+  if (full.size() >= 4 && separator(0) && separator(1) && (full[2] == L'?' || full[2] == L'.') &&
+      separator(3)) {
+    return full;
+  }
+  if (full.size() > 2 && separator(0) && separator(1)) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+std::optional<std::wstring> SystemPathOf(const std::string& path) {
+  const auto full = SystemFileSystem().FullPath(path);
+  if (!full) return std::nullopt;
+  if (PathLength(*full) < MAX_PATH) return WideName(path);
+  const auto wide = WideName(*full);
+  if (!wide) return std::nullopt;
+  return SystemFormOfFullPath(*wide);
+}
+
 std::optional<std::wstring> FullWidePath(const std::string& path) {
   const auto full = SystemFileSystem().FullPath(path);
   if (!full) return std::nullopt;
@@ -297,7 +309,12 @@ bool NamesDevice(std::string_view path) {
   for (const std::string_view device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
     if (EqualsIgnoringCase(name, device)) return true;
   }
-  if (name.size() == 4 && name[3] >= '1' && name[3] <= '9') {
+  // COM1 to COM9 and LPT1 to LPT9, and with the superscript digits 1 to 3
+  // (U+00B9, U+00B2, U+00B3), which Windows takes for digits here.
+  const std::string_view number = name.size() >= 3 ? name.substr(3) : std::string_view();
+  const bool digit = number.size() == 1 && number[0] >= '1' && number[0] <= '9';
+  const bool superscript = number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
+  if (digit || superscript) {
     return EqualsIgnoringCase(name.substr(0, 3), "COM") ||
            EqualsIgnoringCase(name.substr(0, 3), "LPT");
   }

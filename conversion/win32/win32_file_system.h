@@ -40,8 +40,18 @@ std::unique_ptr<File> MakeWin32File(void* handle);
 // no folder, device or pipe, and without the read-only attribute.
 ResultCode CheckOpenedForWriting(void* handle);
 
-// `path` made full, as the wide system functions take it.
+// `path` made full, before SystemFormOfFullPath.
 std::optional<std::wstring> FullWidePath(const std::string& path);
+
+// A full path as the wide functions take it whatever its length: as it is
+// while it is shorter than MAX_PATH, behind "\\?\" (or "\\?\UNC\") from
+// there on, since the system may refuse it otherwise.
+std::wstring SystemFormOfFullPath(std::wstring full);
+
+// `path` as the wide functions take it: as it is while its full path is
+// shorter than MAX_PATH, otherwise its full path in SystemFormOfFullPath;
+// nothing for a name that cannot name a file (noted as the cause).
+std::optional<std::wstring> SystemPathOf(const std::string& path);
 
 // The regular file on a disk behind `handle`, if it is one.
 std::optional<FileIdentity> IdentityOfHandle(void* handle);
@@ -51,7 +61,8 @@ std::optional<FileIdentity> IdentityOfHandle(void* handle);
 ResultCode MapWindowsError(std::uint32_t error);
 
 // Whether the last part of `path` names a device rather than a file: NUL,
-// CON, PRN, AUX, COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$, with or without
+// CON, PRN, AUX, COM1 to COM9, LPT1 to LPT9 (also with the superscript
+// digits ¹, ², ³), CONIN$, CONOUT$, with or without
 // an extension, in any folder; or the path is in the device namespace "\\.\".
 bool NamesDevice(std::string_view path);
 

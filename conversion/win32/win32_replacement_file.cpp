@@ -127,21 +127,24 @@ ResultCode HoldTheFileAtTheName(const std::string& path, const std::wstring& tar
 
 ResultCode OpenWin32Replacement(const std::string& path, std::unique_ptr<File>& file,
                                 ReplacingOpen& how) {
-  const auto target = FullWidePath(path);
-  if (!target) return ERR_INVALID_FILENAME;
-  const auto separator = target->find_last_of(L"\\/");
-  if (separator == std::wstring::npos || separator + 1 == target->size()) {
+  const auto full = FullWidePath(path);
+  if (!full) return ERR_INVALID_FILENAME;
+  const auto separator = full->find_last_of(L"\\/");
+  if (separator == std::wstring::npos || separator + 1 == full->size()) {
     return MapWindowsError(ERROR_INVALID_NAME);
   }
+  // The new file's path is longer than the output's: each path goes to the
+  // system in the form that it takes at its length.
+  const std::wstring target = SystemFormOfFullPath(*full);
   HANDLE held = INVALID_HANDLE_VALUE;
-  if (const ResultCode code = HoldTheFileAtTheName(path, *target, held, how); code != SUCCESS) {
+  if (const ResultCode code = HoldTheFileAtTheName(path, target, held, how); code != SUCCESS) {
     return code;
   }
-  const std::wstring folder = target->substr(0, separator + 1);
+  const std::wstring folder = full->substr(0, separator + 1);
   HANDLE handle = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_SUCCESS;
   for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
-    const std::wstring temporary = folder + RandomName();
+    const std::wstring temporary = SystemFormOfFullPath(folder + RandomName());
     handle = CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
@@ -159,7 +162,7 @@ ResultCode OpenWin32Replacement(const std::string& path, std::unique_ptr<File>& 
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     return MapWindowsError(error);
   }
-  file = std::make_unique<ReplacementFile>(handle, held, *target);
+  file = std::make_unique<ReplacementFile>(handle, held, target);
   return SUCCESS;
 }
 

@@ -166,18 +166,20 @@ TEST(Batch, GoesOnAfterAFailureAndExitsWithOne) {
   EXPECT_EQ(ReadBytes(folder.Path() / "cNI.txa"), "!!> PRE(A)\r\nline\r\n");
 }
 
-// A proposal that names another input of the same run would change that input.
+// A proposal whose name leads to another input of the run (a link to it)
+// would change that input.
 TEST(Batch, NeverWritesOverAnotherInput) {
   TempDir folder;
   WriteBytes(folder.Path() / "a.txa", kInput);
-  WriteBytes(folder.Path() / "aNI.txa", "other input\r\n");
-  WriteBytes(folder.Path() / "b.txa", kInput);
-  const auto result = RunCli({"a.txa", "aNI.txa", "b.txa"}, {.folder = folder.Path()});
+  WriteBytes(folder.Path() / "b.txa", "other input\r\n");
+  // a.txa's output name leads to the input b.txa.
+  fs::create_hard_link(folder.Path() / "b.txa", folder.Path() / "aNI.txa");
+  const auto result = RunCli({"a.txa", "b.txa"}, {.folder = folder.Path()});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.errors, "identstrip-cli: aNI.txa: cannot write: it is an input of this run\n");
   EXPECT_EQ(ReadBytes(folder.Path() / "aNI.txa"), "other input\r\n");
-  EXPECT_EQ(ReadBytes(folder.Path() / "aNINI.txa"), "other input\r\n");
-  EXPECT_EQ(ReadBytes(folder.Path() / "bNI.txa"), "!!> PRE(A)\r\nline\r\n");
+  EXPECT_EQ(ReadBytes(folder.Path() / "b.txa"), "other input\r\n");
+  EXPECT_EQ(ReadBytes(folder.Path() / "bNI.txa"), "other input\r\n");
 }
 
 // Two inputs with one file name go into one folder: the second would replace

@@ -33,6 +33,9 @@ TEST(NamesInMessagesTest, ANameWithControlCharactersIsQuotedOnOneLine) {
       {{"\x9b"
         "2J\xe9.txa"},
        "identstrip-cli: \"\\x9B2J\xe9.txa\": cannot open: No such file or directory\n"},
+      // An unpaired surrogate in its three-byte form is no UTF-8 either.
+      {{"s\xed\xa0\x80.txa"},
+       "identstrip-cli: \"s\\xED\\xA0\\x80.txa\": cannot open: No such file or directory\n"},
       {{"caf\xc3\xa9 \xe2\x80\x9c.txa"},
        "identstrip-cli: caf\xc3\xa9 \xe2\x80\x9c.txa: cannot open: No such file or directory\n"},
   };

@@ -115,17 +115,19 @@ TEST_F(UnicodeNames, ShowInMessagesAsTyped) {
 }
 
 // Windows allows an unpaired surrogate in a name, but it is no Unicode text:
-// such a name is refused, and no file takes its place.
+// such a name is refused, and no file takes its place. The message shows it
+// escaped, so that it stays UTF-8 when redirected.
 TEST_F(UnicodeNames, ThatAreNoUnicodeAreRefused) {
   const std::string lone_surrogate = "\xED\xA0\x80.txa";  // U+D800
+  const std::string refused =
+      "identstrip-cli: \"\\xED\\xA0\\x80.txa\": cannot open: the name is not valid Unicode\n";
   for (const auto& arguments : std::vector<std::vector<std::string>>{
            {lone_surrogate},
            {"-o", lone_surrogate, Utf8(u8"日本.txa")},
        }) {
     const auto result = RunCli(arguments, {.folder = folder_.Path()});
     EXPECT_EQ(result.exit_code, 1) << arguments.size();
-    EXPECT_NE(result.errors.find(": the name is not valid Unicode\n"), std::string::npos)
-        << result.errors;
+    EXPECT_EQ(result.errors, refused);
     ExpectOnlyWritten({}, result.errors);
   }
 }

@@ -305,6 +305,13 @@ TEST(DeviceNames, AreToldFromFileNames) {
       {"C:\\work\\NUL:", true},
       {"\\\\.\\COM1", true},
       {"//./PhysicalDrive0", true},
+      {"COM\xC2\xB9", true},         // COM¹
+      {"lpt\xC2\xB3.txa", true},     // lpt³.txa
+      {"COM\xC2\xB2 .txt", true},    // COM² .txt
+      {"C:\\w\\LPT\xC2\xB9", true},  // LPT¹
+      {"COM\xE2\x81\xB4", false},    // COM⁴: not one of the three
+      {"COM\xC2\xB9\xC2\xB9", false},
+      {"COM\xC2\xBA", false},  // º
       {"NULL", false},
       {"COM0", false},
       {"COM10", false},
@@ -314,6 +321,28 @@ TEST(DeviceNames, AreToldFromFileNames) {
       {"C:\\work\\file.txa", false},
   };
   for (const auto& c : cases) EXPECT_EQ(NamesDevice(c.path), c.device) << c.path;
+}
+
+// Every path reaches the system in a form it takes at that length without
+// the program being aware of long paths: from MAX_PATH units on (a new
+// file's path beside a long output, or an output of 260) behind "\\?\".
+TEST(SystemForm, TakesThePrefixWhereThePlainPathWouldBeTooLong) {
+  const std::wstring folder = L"C:\\" + std::wstring(236, L'f') + L"\\";      // 240 units
+  const std::wstring unc = L"\\\\server\\share\\" + std::wstring(250, L'u');  // 265
+  const struct {
+    std::wstring full;
+    std::wstring system;
+  } cases[] = {
+      {L"C:\\a.txa", L"C:\\a.txa"},
+      {folder + std::wstring(19, L'n'), folder + std::wstring(19, L'n')},  // 259
+      {folder + std::wstring(20, L'n'), L"\\\\?\\" + folder + std::wstring(20, L'n')},
+      {folder + L".identstrip-0123456789.tmp", L"\\\\?\\" + folder + L".identstrip-0123456789.tmp"},
+      {unc, L"\\\\?\\UNC\\server\\share\\" + std::wstring(250, L'u')},
+      {L"\\\\?\\" + folder + std::wstring(20, L'n'), L"\\\\?\\" + folder + std::wstring(20, L'n')},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SystemFormOfFullPath(c.full), c.system) << c.full.size();
+  }
 }
 
 TEST(FullPath, MakesPathsAbsoluteAndNormal) {

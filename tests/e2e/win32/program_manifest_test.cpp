@@ -127,6 +127,16 @@ TEST_P(ProgramManifestTest, KeepsTheSystemsCodePage) {
   }
 }
 
+// Where Windows allows paths longer than MAX_PATH, both programs take them;
+// they hold full paths to 260 characters themselves.
+TEST_P(ProgramManifestTest, IsAwareOfLongPaths) {
+  const auto aware =
+      At(ElementsOf(GetParam()), "assembly/application/windowsSettings/longPathAware");
+  ASSERT_EQ(aware.size(), 1u);
+  EXPECT_EQ(Attribute(aware[0], "xmlns"), "http://schemas.microsoft.com/SMI/2016/WindowsSettings");
+  EXPECT_EQ(aware[0].text, "true");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ProgramManifestTest,
                          ::testing::Values(WINDOW_PROGRAM, COMMAND_LINE_PROGRAM),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -166,7 +176,12 @@ TEST(WindowProgramManifestTest, IsAwareOfTheDpiOfEachMonitor) {
 TEST(CommandLineProgramManifestTest, AsksForNothingAWindowNeeds) {
   const auto elements = ElementsOf(COMMAND_LINE_PROGRAM);
   EXPECT_THAT(At(elements, "assembly/dependency"), IsEmpty());
-  EXPECT_THAT(At(elements, "assembly/application"), IsEmpty());
+  // Of the application's settings only the long paths, which are no window's.
+  for (const auto& element : elements) {
+    if (element.path.starts_with("assembly/application/windowsSettings/")) {
+      EXPECT_EQ(element.path, "assembly/application/windowsSettings/longPathAware");
+    }
+  }
 }
 
 }  // namespace
