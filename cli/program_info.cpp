@@ -26,7 +26,7 @@ Each FILE is only read, never changed. Its copy goes into its proposed name
 beside it: "NI" before the first dot of the name, Sales.TXA into SalesNI.TXA.
 
 With no FILE, or when FILE is -, read standard input and write the copy to
-standard output.
+standard output. -o - writes to standard output too.
 
   -o, --output=FILE      write the copy of the one FILE into FILE
   -d, --output-dir=DIR   write each copy into DIR, under its proposed name

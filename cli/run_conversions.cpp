@@ -84,22 +84,22 @@ std::optional<ConversionNames> NamesFor(const CommandLine& command_line, const s
 // The inputs as opened files, before anything is written: an output is
 // compared with them whatever their names may name later on. An input that
 // cannot be opened now (somebody is writing it) is known by its name.
-std::vector<FileIdentity> IdentitiesOfInputs(FileSystem& files,
-                                             const std::vector<std::string>& inputs) {
-  std::vector<FileIdentity> identities;
+void NoteInputs(FileSystem& files, const std::vector<std::string>& inputs, RunFiles& run) {
   for (const auto& input : inputs) {
     if (IsStandardStream(input)) continue;
     std::unique_ptr<File> file;
     std::optional<FileIdentity> identity;
     if (files.OpenForReading(FileName(input), file) == SUCCESS) {
       identity = file->Identity();
+      if (const auto stamp = file->Stamp(); identity && stamp) {
+        run.stamped_inputs.emplace_back(*identity, *stamp);
+      }
       file->Close();
     } else {
       identity = files.IdentityOf(FileName(input));
     }
-    if (identity) identities.push_back(*identity);
+    if (identity) run.inputs.push_back(*identity);
   }
-  return identities;
 }
 
 // Standard input is copied into a spool, since the line files read at
@@ -126,7 +126,7 @@ bool SpoolStandardInput(const ClosedStandardStreams& closed, StandardInputSpool&
 int RunConversions(const CommandLine& command_line, const ClosedStandardStreams& closed,
                    FileSystem& files, std::FILE* errors) {
   RunFiles run;
-  run.inputs = IdentitiesOfInputs(files, command_line.inputs);
+  NoteInputs(files, command_line.inputs, run);
   run.standard_input = IdentityOfDescriptor(STANDARD_INPUT_FD);
   run.standard_output = IdentityOfDescriptor(STANDARD_OUTPUT_FD);
   run.standard_error = IdentityOfDescriptor(STANDARD_ERROR_FD);
