@@ -1,5 +1,6 @@
 #include "cli/messages.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "cli/message_output.h"
@@ -143,9 +144,13 @@ std::string FailureReason(ResultCode code, FailureCause cause, std::string_view 
     case FailureKind::FolderMovedWhileWritten:
       return "the folder " + FolderOf(name) +
              " was moved or replaced while the file was written; nothing was changed";
-    case FailureKind::FolderRefusesNewFile:
-      return "the folder " + FolderOf(name) + " cannot be written" + because() +
+    case FailureKind::FolderRefusesNewFile: {
+      const bool refused = cause.system_error == EACCES || cause.system_error == EPERM ||
+                           cause.system_error == EROFS;
+      return "the folder " + FolderOf(name) +
+             (refused ? " cannot be written" : " takes no new file") + because() +
              "; the output is replaced by a new file there";
+    }
     case FailureKind::StickyFolder:
       return "the folder " + FolderOf(name) +
              " has the sticky bit and the file is another user's: only its owner may replace it";

@@ -340,7 +340,8 @@ TEST(SpecialOutputTest, AFifoIsRefusedUnopened) {
   EXPECT_EQ(WEXITSTATUS(status), 3);
 }
 
-// "-o -" is standard output, as "-" is for other tools; "./-" names a file.
+// "-o -" is standard output, as "-" is for other tools; "./-" names a file,
+// and "/dev/fd/3" a descriptor, which takes no replacement.
 TEST(StandardOutputNameTest, DashIsStandardOutput) {
   TempDir folder;
   WriteBytes(folder.Path() / "in.txa", kInput);
@@ -352,6 +353,18 @@ TEST(StandardOutputNameTest, DashIsStandardOutput) {
   EXPECT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(ReadBytes(folder.Path() / "-"), kConverted);
+  // A descriptor's name leads into /proc, where no file can be made.
+  WriteBytes(folder.Path() / "log.txa", kEarlier);
+  result = RunCli({"-o", "/dev/fd/3", "in.txa"}, {.folder = folder.Path(), .in_child = [] {
+                                                    const int fd =
+                                                        ::open("log.txa", O_WRONLY | O_APPEND);
+                                                    if (fd < 0 || ::dup2(fd, 3) < 0) ::_exit(125);
+                                                  }});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.errors,
+            "identstrip-cli: /dev/fd/3: cannot open: the folder /dev/fd/ takes no new file (No "
+            "such file or directory); the output is replaced by a new file there\n");
+  EXPECT_EQ(ReadBytes(folder.Path() / "log.txa"), kEarlier);
 }
 
 // What another program does while a run writes, at the moment it is stopped:
