@@ -127,9 +127,13 @@ ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments,
       case 'o':
       case 'd':
       case 'c': {
-        const OutputChoice choice = option == 'o'   ? OutputChoice::Named
-                                    : option == 'd' ? OutputChoice::IntoFolder
-                                                    : OutputChoice::StandardOutput;
+        // "-o -" means standard output, as "-" does for other tools; a file
+        // named "-" is "-o ./-".
+        const bool to_standard_output =
+            option == 'c' || (option == 'o' && optarg == STANDARD_STREAM_ARGUMENT);
+        const OutputChoice choice = to_standard_output ? OutputChoice::StandardOutput
+                                    : option == 'o'    ? OutputChoice::Named
+                                                       : OutputChoice::IntoFolder;
         if (output_given && command_line.output_choice != choice) {
           return UsageError(std::string("options ") + OptionName(command_line.output_choice) +
                             " and " + OptionName(choice) + " cannot be used together");

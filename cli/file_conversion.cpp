@@ -22,11 +22,29 @@ bool Contains(const std::vector<FileIdentity>& files, const FileIdentity& file) 
   return false;
 }
 
+// Whether `output` is one of `inputs` seen through another mount of the same
+// files (a bind mount, a FUSE mirror): another device, but the same inode,
+// size and modification time.
+bool SeenThroughAnotherMount(const std::vector<std::pair<FileIdentity, FileStamp>>& inputs,
+                             const FileIdentity& output, const std::optional<FileStamp>& stamp) {
+  if (!stamp) return false;
+  for (const auto& [identity, input_stamp] : inputs) {
+    if (identity.device != output.device && identity.file == output.file && input_stamp == *stamp) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Why the file `output` must not be written in this run, if it must not.
 std::optional<std::string> ForbiddenOutput(const RunFiles& run, const FileIdentity& output,
+                                           const std::optional<FileStamp>& output_stamp,
                                            const std::optional<FileIdentity>& input,
                                            bool output_is_standard_output) {
   if (output == input || Contains(run.inputs, output)) return "it is an input of this run";
+  if (SeenThroughAnotherMount(run.stamped_inputs, output, output_stamp)) {
+    return "it is an input of this run, seen through another mount";
+  }
   if (output == run.standard_input) return "it is standard input";
   if (!output_is_standard_output && output == run.standard_output) return "it is standard output";
   if (output == run.standard_error) return "it is standard error";
@@ -73,6 +91,9 @@ class FileConversion {
       run_.inputs.push_back(*opened);
     }
     input_stamp_ = input_.OpenedFile()->Stamp();
+    if (const auto& opened = input_.Identity(); opened && input_stamp_) {
+      run_.stamped_inputs.emplace_back(*opened, *input_stamp_);
+    }
     if (!OpenOutput()) return false;
     bool converted = false;
     try {
@@ -126,7 +147,7 @@ class FileConversion {
       }
     }
     if (!opened) {
-      Report(errors_, names_.output_shown, CannotText("open", code, cause));
+      Report(errors_, names_.output_shown, CannotText("open", code, cause, names_.output_shown));
       return false;
     }
     if (output_.Empty() != SUCCESS) {
@@ -154,7 +175,8 @@ class FileConversion {
   }
 
   std::optional<std::string> Forbidden(const FileIdentity& output) const {
-    return ForbiddenOutput(run_, output, input_.Identity(), names_.output_is_standard_output);
+    return ForbiddenOutput(run_, output, output_.ReplacedStamp(), input_.Identity(),
+                           names_.output_is_standard_output);
   }
 
   bool ConvertLines() {
@@ -198,15 +220,22 @@ class FileConversion {
       return false;
     }
     ResultCode placed;
+    FailureCause cause;
     {
       SignalsHeld held;
       placed = output_.PutInPlace();
-      if (placed == SUCCESS) guard_.reset();
+      cause = LastFailureCause();
+      // The name holds the new file from here on, whatever is said below.
+      if (placed == SUCCESS || cause.kind == FailureKind::FolderNotCommitted ||
+          cause.kind == FailureKind::DisplacedWhileWritten) {
+        guard_.reset();
+      }
     }
     if (placed != SUCCESS) {
-      ReportWriteFailure();
+      ReportPlacingFailure(cause);
       return false;
     }
+    const std::string earlier = output_.OpenedFile()->EarlierFileName();
     const auto identity = output_.Identity();
     // A file moved away holds the whole conversion, but elsewhere: it is not
     // this run's to remove.
@@ -217,9 +246,14 @@ class FileConversion {
       SignalsHeld held;
       closed = output_.Close();
     }
+    if (!earlier.empty()) {
+      Report(errors_, names_.output_shown,
+             "the earlier output could not be removed; it stays as " + ShownName(earlier));
+    }
     if (!still_named) {
       Report(errors_, names_.output_shown,
-             "cannot write: the file was moved or removed while it was written");
+             "the output was written, but the name no longer leads to it: the file or its "
+             "folder was moved or removed just after");
       return false;
     }
     // A system may report a failed write only when the file is closed.
@@ -232,6 +266,20 @@ class FileConversion {
     return true;
   }
 
+  // What stands under the output's name after a failed PutInPlace.
+  void ReportPlacingFailure(const FailureCause& cause) {
+    if (cause.kind == FailureKind::FolderNotCommitted) {
+      Report(errors_, names_.output_shown, FailureReason(LastError(), cause, names_.output_shown));
+    } else if (cause.kind == FailureKind::DisplacedWhileWritten) {
+      Report(errors_, names_.output_shown,
+             "cannot write: " + FailureReason(LastError(), cause) +
+                 "; the output took the name, and that file stays as " +
+                 ShownName(output_.OpenedFile()->EarlierFileName()));
+    } else {
+      ReportWriteFailure();
+    }
+  }
+
   // A reader that went away ends the run quietly, as it ends any filter.
   void ReportWriteFailure() {
     if (names_.output_is_standard_output && IsClosedPipe(LastFailureCause())) {
@@ -241,7 +289,7 @@ class FileConversion {
   }
 
   void ReportFailure(const std::string& shown, std::string_view verb) {
-    Report(errors_, shown, CannotText(verb, LastError(), LastFailureCause()));
+    Report(errors_, shown, CannotText(verb, LastError(), LastFailureCause(), shown));
   }
 
   const ConversionNames& names_;

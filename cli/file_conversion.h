@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/file_system.h"
@@ -14,6 +15,9 @@ namespace identstrip::cli {
 // streams, and the outputs already written.
 struct RunFiles {
   std::vector<FileIdentity> inputs;
+  // The inputs' identities with their contents' stamps, where they could be
+  // opened: the same file seen through another mount shows another device.
+  std::vector<std::pair<FileIdentity, FileStamp>> stamped_inputs;
   std::optional<FileIdentity> standard_input;
   std::optional<FileIdentity> standard_output;
   std::optional<FileIdentity> standard_error;

@@ -1,5 +1,6 @@
 #include "cli/messages.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "cli/message_output.h"
@@ -115,7 +116,16 @@ void Report(std::FILE* errors, std::string_view name, std::string_view text) {
   WriteMessage(errors, line);
 }
 
-std::string FailureReason(ResultCode code, FailureCause cause) {
+std::string FolderOf(std::string_view name) {
+  const auto slash = name.find_last_of('/');
+  return slash == std::string_view::npos ? std::string(".") : ShownName(name.substr(0, slash + 1));
+}
+
+std::string FailureReason(ResultCode code, FailureCause cause, std::string_view name) {
+  const auto because = [&cause] {
+    return cause.system_error == 0 ? std::string()
+                                   : " (" + SystemErrorText(cause.system_error) + ")";
+  };
   switch (cause.kind) {
     case FailureKind::System:
       return SystemErrorText(cause.system_error);
@@ -139,20 +149,53 @@ std::string FailureReason(ResultCode code, FailureCause cause) {
       return "the file changed while it was read";
     case FailureKind::MovedWhileWritten:
       return "the file was moved or removed while it was written";
+    case FailureKind::NameTakenWhileWritten:
+      return "another program made a file under this name while the run wrote; it was left as "
+             "it is";
+    case FailureKind::DisplacedWhileWritten:
+      return "another program put a file under this name while the run wrote";
+    case FailureKind::FolderMovedWhileWritten:
+      return "the folder " + FolderOf(name) +
+             " was moved or replaced while the file was written; nothing was changed";
+    case FailureKind::FolderRefusesNewFile: {
+      const bool refused = cause.system_error == EACCES || cause.system_error == EPERM ||
+                           cause.system_error == EROFS;
+      return "the folder " + FolderOf(name) +
+             (refused ? " cannot be written" : " takes no new file") + because() +
+             "; the output is replaced by a new file there";
+    }
+    case FailureKind::StickyFolder:
+      return "the folder " + FolderOf(name) +
+             " has the sticky bit and the file is another user's: only its owner may replace it";
+    case FailureKind::AppendOnlyFolder:
+      return "the folder " + FolderOf(name) + " is append-only: no file in it may be replaced";
+    case FailureKind::OwnerNotKept:
+      return "its owner cannot be kept, and the new file, yours, would give more access than "
+             "it gives";
+    case FailureKind::GroupNotKept:
+      return "its group cannot be kept, and the new file would give more access than it gives";
+    case FailureKind::PermissionsNotKept:
+      return "its permissions cannot be carried over to the new file" + because();
+    case FailureKind::AttributesNotKept:
+      return "its extended attributes cannot be carried over to the new file" + because();
+    case FailureKind::FolderNotCommitted:
+      return "the output is in place, but the folder " + FolderOf(name) +
+             " could not be committed to disk" + because();
     case FailureKind::None:
       break;
   }
-  const std::string_view name = ResultCodeName(code);
-  return (name.empty() ? std::string("error") : std::string(name)) + " (" + std::to_string(code) +
-         ")";
+  const std::string_view code_name = ResultCodeName(code);
+  return (code_name.empty() ? std::string("error") : std::string(code_name)) + " (" +
+         std::to_string(code) + ")";
 }
 
-std::string CannotText(std::string_view verb, ResultCode code, FailureCause cause) {
+std::string CannotText(std::string_view verb, ResultCode code, FailureCause cause,
+                       std::string_view name) {
   if (cause.kind == FailureKind::InUse) return FailureReason(code, cause);
   std::string text = "cannot ";
   text += verb;
   text += ": ";
-  text += FailureReason(code, cause);
+  text += FailureReason(code, cause, name);
   return text;
 }
 

@@ -21,9 +21,15 @@ void Report(std::FILE* errors, std::string_view name, std::string_view text);
 // Why an operation on a file failed, for "NAME: cannot VERB: REASON": the
 // system's own text where the system refused, a plain phrase where one of the
 // program's own rules did, and the code's name where nothing more is known.
-std::string FailureReason(ResultCode code, FailureCause cause);
+// `name` is the file's, for the reasons that name its folder.
+std::string FailureReason(ResultCode code, FailureCause cause, std::string_view name = {});
 
 // "cannot VERB: REASON", or "in use by another conversion", which says all.
-std::string CannotText(std::string_view verb, ResultCode code, FailureCause cause);
+std::string CannotText(std::string_view verb, ResultCode code, FailureCause cause,
+                       std::string_view name = {});
+
+// The folder of the file `name`, as messages name it: its folder part with
+// the final "/", or "." for a name without one.
+std::string FolderOf(std::string_view name);
 
 }  // namespace identstrip::cli

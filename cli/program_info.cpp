@@ -35,7 +35,7 @@ name is ever cut: a proposed name longer than 254 characters, or a full path
 longer than 260, fails its FILE.
 )" WILDCARDS R"(
 With no FILE, or when FILE is -, read standard input and write the copy to
-standard output.
+standard output. -o - writes to standard output too.
 
   -o, --output=FILE      write the copy of the one FILE into FILE
   -d, --output-dir=DIR   write each copy into the folder DIR, which must exist,

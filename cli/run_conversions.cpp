@@ -76,21 +76,26 @@ std::optional<ConversionNames> NamesFor(const CommandLine& command_line, const s
 // an output is compared with them whatever their names may name later on.
 // An input that cannot be opened now (somebody is writing it) is known by
 // its name. Standard input has none here.
-std::vector<std::optional<FileIdentity>> IdentitiesOfInputs(
-    FileSystem& files, const std::vector<std::string>& inputs) {
-  std::vector<std::optional<FileIdentity>> identities;
+struct InputSeen {
+  std::optional<FileIdentity> identity;
+  std::optional<FileStamp> stamp;
+};
+
+std::vector<InputSeen> SeeInputs(FileSystem& files, const std::vector<std::string>& inputs) {
+  std::vector<InputSeen> seen;
   for (const auto& input : inputs) {
-    std::optional<FileIdentity>& identity = identities.emplace_back();
+    InputSeen& one = seen.emplace_back();
     if (IsStandardStream(input)) continue;
     std::unique_ptr<File> file;
     if (files.OpenForReading(FileName(input), file) == SUCCESS) {
-      identity = file->Identity();
+      one.identity = file->Identity();
+      one.stamp = file->Stamp();
       file->Close();
     } else {
-      identity = files.IdentityOf(FileName(input));
+      one.identity = files.IdentityOf(FileName(input));
     }
   }
-  return identities;
+  return seen;
 }
 
 // A file by its full name, and the file found there at the start.
@@ -109,7 +114,7 @@ struct NamedFile {
 // and nothing is ever written over an input.
 std::vector<std::optional<std::size_t>> OwnersOfOutputs(
     const CommandLine& command_line, FileSystem& files,
-    const std::vector<std::optional<FileIdentity>>& inputs) {
+    const std::vector<InputSeen>& inputs) {
   std::vector<NamedFile> outputs;
   std::vector<std::optional<std::string>> input_names;
   for (const std::string& input : command_line.inputs) {
@@ -123,11 +128,12 @@ std::vector<std::optional<std::size_t>> OwnersOfOutputs(
   }
   std::vector<std::optional<std::size_t>> owners(inputs.size());
   for (std::size_t file = 0; file < inputs.size(); ++file) {
-    if (!inputs[file] || !input_names[file]) continue;
+    if (!inputs[file].identity || !input_names[file]) continue;
     for (std::size_t owner = 0; owner < outputs.size(); ++owner) {
       const NamedFile& output = outputs[owner];
       if (owner != file && output.full_name && SameName(*output.full_name, *input_names[file]) &&
-          output.identity == inputs[file] && inputs[owner] != inputs[file]) {
+          output.identity == inputs[file].identity &&
+          inputs[owner].identity != inputs[file].identity) {
         owners[file] = owner;
         break;
       }
@@ -159,11 +165,13 @@ bool SpoolStandardInput(const ClosedStandardStreams& closed, StandardInputSpool&
 
 int RunConversions(const CommandLine& command_line, const ClosedStandardStreams& closed,
                    FileSystem& files, std::FILE* errors) {
-  const auto identities = IdentitiesOfInputs(files, command_line.inputs);
-  const auto owners = OwnersOfOutputs(command_line, files, identities);
+  const auto inputs = SeeInputs(files, command_line.inputs);
+  const auto owners = OwnersOfOutputs(command_line, files, inputs);
   RunFiles run;
-  for (std::size_t i = 0; i < identities.size(); ++i) {
-    if (identities[i] && !owners[i]) run.inputs.push_back(*identities[i]);
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (!inputs[i].identity || owners[i]) continue;
+    run.inputs.push_back(*inputs[i].identity);
+    if (inputs[i].stamp) run.stamped_inputs.emplace_back(*inputs[i].identity, *inputs[i].stamp);
   }
   run.standard_input = IdentityOfDescriptor(STANDARD_INPUT_FD);
   run.standard_output = IdentityOfDescriptor(STANDARD_OUTPUT_FD);

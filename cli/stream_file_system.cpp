@@ -29,7 +29,7 @@ ResultCode StreamFileSystem::OpenForReading(std::string_view path, std::unique_p
 ResultCode StreamFileSystem::OpenForReplacing(std::string_view path, std::unique_ptr<File>& file,
                                               ReplacingOpen& how) {
   if (output_fd_ >= 0 && path == STANDARD_OUTPUT_NAME) {
-    how = {false, IdentityOfDescriptor(output_fd_)};
+    how = {false, IdentityOfDescriptor(output_fd_), std::nullopt};
     if (how.identity && HeldByALineFile(output_fd_)) {
       NoteFailure(FailureKind::InUse);
       return ERR_ACCESS_DENIED;

@@ -54,7 +54,9 @@ void ConversionJob::StartConversion() {
     const ResultCode code = LastError();
     window_.ShowMessage(UnexpectedErrorText(code, ACTION_OPENING, output_name_), MESSAGE_CAPTION);
     output_.Close();
-    output_.Remove();
+    // Only a file that this job's Create made, and nobody has taken since,
+    // goes: another run may have opened, or even finished, the file by now.
+    output_.RemoveCreated();
     input_.Close();
     return;
   }

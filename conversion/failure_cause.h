@@ -24,6 +24,25 @@ enum class FailureKind : std::uint8_t {
   CutShort,           // the file became shorter while it was being read
   ChangedWhileRead,   // the file's contents changed while it was being read
   MovedWhileWritten,  // the name no longer names the file it named when writing began
+  // Another program made a file under a name that was free when writing began.
+  NameTakenWhileWritten,
+  // Another program put a file under the name, which the run moved aside while
+  // putting its own in place and could not put back.
+  DisplacedWhileWritten,
+  FolderMovedWhileWritten,  // the output's folder was moved or replaced meanwhile
+  // The folder takes no new file (system_error holds why); a replaced output
+  // is a new file there.
+  FolderRefusesNewFile,
+  StickyFolder,      // the folder has the sticky bit and the file is another user's
+  AppendOnlyFolder,  // the folder is append-only or immutable
+  // What protected the old file cannot all be carried over to the new one.
+  OwnerNotKept,        // and the new file would give somebody more access
+  GroupNotKept,        // and the new file would give somebody more access
+  PermissionsNotKept,  // the access list, or bits that would give more access
+  AttributesNotKept,   // the extended attributes (system_error holds why)
+  // The output is in place under its name, but its folder could not be
+  // committed to disk (system_error holds why).
+  FolderNotCommitted,
 };
 
 struct FailureCause {

@@ -36,6 +36,8 @@ struct FileStamp {
 struct ReplacingOpen {
   bool created = false;
   std::optional<FileIdentity> identity;
+  // The contents' stamp of the file reached, where it was opened.
+  std::optional<FileStamp> stamp;
 };
 
 // An open file, held with writing denied to every other opener. Offsets and
@@ -81,6 +83,10 @@ class File {
   // The name under which an unfinished file can be found, if it has one of
   // its own (a temporary that could not be removed); empty otherwise.
   virtual std::string TemporaryName() const { return {}; }
+
+  // After PutInPlace: the name under which the file it replaced stays, when
+  // that could not be removed; empty otherwise.
+  virtual std::string EarlierFileName() const { return {}; }
 
   // What tells whether the file's contents changed: its size and last
   // modification time. Nothing for a stream.
@@ -134,7 +140,23 @@ class FileSystem {
   // releases it again.
   virtual ResultCode CreateEmpty(std::string_view path) = 0;
 
+  // CreateEmpty, telling in `created` the file it made: nothing when it
+  // emptied one that was there, or when that is not known.
+  virtual ResultCode CreateEmptyNoting(std::string_view path,
+                                       std::optional<FileIdentity>& created) {
+    created.reset();
+    return CreateEmpty(path);
+  }
+
   virtual ResultCode Remove(std::string_view path) = 0;
+
+  // Deletes the file at `path` only while it is the file `created`, still
+  // empty and open nowhere else, as judged on the file opened at the name.
+  // Any other file stays (ERR_FILE_NOT_FOUND when the name leads elsewhere,
+  // ERR_ACCESS_DENIED when the file was written or is held).
+  virtual ResultCode RemoveCreated(std::string_view /*path*/, const FileIdentity& /*created*/) {
+    return ERR_ACCESS_DENIED;
+  }
 
   // The path made absolute against the current directory and normalised,
   // without touching the disk; nothing when it cannot be expanded.

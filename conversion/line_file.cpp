@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "conversion/failure_cause.h"
 #include "conversion/line_bytes.h"
@@ -63,7 +64,8 @@ ResultCode LineFile::Create() {
   std::string name;
   if (const ResultCode code = ResolvePath(name); code != SUCCESS) return Report(code);
   if (const ResultCode code = ReserveBuffer(); code != SUCCESS) return Report(code);
-  return Report(file_system_.CreateEmpty(name));
+  made_by_create_.reset();
+  return Report(file_system_.CreateEmptyNoting(name, made_by_create_));
 }
 
 ResultCode LineFile::Open(OpenMode mode) {
@@ -105,6 +107,7 @@ ResultCode LineFile::OpenToReplace(bool by_a_new_file) {
   created_ = false;
   identity_.reset();
   replaced_.reset();
+  replaced_stamp_.reset();
   std::string name;
   if (const ResultCode code = ResolvePath(name); code != SUCCESS) return Report(code);
   if (const ResultCode code = ReserveBuffer(); code != SUCCESS) return Report(code);
@@ -116,6 +119,7 @@ ResultCode LineFile::OpenToReplace(bool by_a_new_file) {
   created_ = how.created;
   identity_ = how.identity;
   replaced_ = how.identity;
+  replaced_stamp_ = how.stamp;
   if (opened != SUCCESS) return Report(opened);
   FileOffset size = 0;
   if (const ResultCode code = file->Size(size); code != SUCCESS) {
@@ -598,6 +602,15 @@ ResultCode LineFile::Remove() {
   std::string name;
   if (const ResultCode code = ResolvePath(name); code != SUCCESS) return Report(code);
   return Report(file_system_.Remove(name));
+}
+
+ResultCode LineFile::RemoveCreated() {
+  if (file_) return Refuse(ERR_FILE_ALREADY_OPEN);
+  SetLastFailureCause({});
+  std::string name;
+  if (const ResultCode code = ResolvePath(name); code != SUCCESS) return Report(code);
+  if (!made_by_create_) return Refuse(ERR_ACCESS_DENIED);
+  return Report(file_system_.RemoveCreated(name, *std::exchange(made_by_create_, std::nullopt)));
 }
 
 }  // namespace identstrip

@@ -80,6 +80,10 @@ class LineFile {
   ResultCode PassPlainLines(LineFile& output, std::string_view held_prefix, std::int64_t& passed);
   ResultCode Close();
   ResultCode Remove();
+  // Remove, but only of the file that the last Create made, while the path
+  // still leads to it, it is empty and nobody else holds it: a file that
+  // was there already, or that another program has taken since, stays.
+  ResultCode RemoveCreated();
 
   // Replacing a file safely, in steps. OpenForReplacing opens the file at the
   // path for reading and writing with no other opener allowed, creating it
@@ -103,6 +107,8 @@ class LineFile {
   ResultCode PutInPlace();
   // The file at the path when it was last opened for replacing, if any.
   const std::optional<FileIdentity>& Replaced() const { return replaced_; }
+  // The contents' stamp of that file, where it could be opened.
+  const std::optional<FileStamp>& ReplacedStamp() const { return replaced_stamp_; }
   // Whether the last OpenForReplacing created the file.
   bool Created() const { return created_; }
   // The file last opened, or reached by a failed OpenForReplacing.
@@ -148,6 +154,8 @@ class LineFile {
   bool last_line_cut_ = false;
   std::optional<FileIdentity> identity_;
   std::optional<FileIdentity> replaced_;
+  std::optional<FileStamp> replaced_stamp_;
+  std::optional<FileIdentity> made_by_create_;
   FileOffset next_read_ = 0;
   FileOffset known_size_ = 0;
 

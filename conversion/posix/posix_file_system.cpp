@@ -59,20 +59,55 @@ class Descriptor {
   int fd_;
 };
 
+// What opening a file that is not a regular one would have said, without
+// opening it: a folder opened for writing and a socket fail as the system
+// fails them; anything else is refused by the line files' own rule.
+ResultCode RefusedUnopened(const struct stat& info, int flags) {
+  if (S_ISDIR(info.st_mode) && (flags & O_ACCMODE) != O_RDONLY) return MapErrno(EISDIR, {});
+  if (S_ISSOCK(info.st_mode)) return MapErrno(ENXIO, {});
+  return Refused(FailureKind::NotARegularFile);
+}
+
 // Opens `path` with `flags` (O_RDONLY or O_RDWR, and O_CREAT | O_EXCL to make
-// it) without blocking on a FIFO or a device, and accepts only a regular file,
-// which must be one that may be written when it is opened for writing.
+// it) without blocking, and accepts only a regular file, which must be one
+// that may be written when it is opened for writing. An existing file is
+// first reached with O_PATH, which opens nothing, and opened only once it is
+// known to be a regular file: a device, a FIFO or a socket is refused before
+// any driver or reader sees an open. The open then goes through /proc to the
+// very file that was looked at.
 ResultCode OpenRegular(const std::string& path, int flags, Descriptor& out, int folder = AT_FDCWD) {
-  const int fd = ::openat(folder, path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  if (fd < 0) return MapErrno(errno, path, (flags & O_CREAT) != 0);
-  Descriptor descriptor(fd);
+  constexpr int kAlways = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  Descriptor descriptor(-1);
   struct stat info {};
-  if (fstat(fd, &info) != 0) return SystemFailure(errno);
+  if ((flags & O_EXCL) != 0) {
+    // O_EXCL makes a new regular file or nothing.
+    descriptor.Reset(::openat(folder, path.c_str(), flags | kAlways, 0666));
+    if (descriptor.get() < 0) return MapErrno(errno, path, true);
+    if (fstat(descriptor.get(), &info) != 0) return SystemFailure(errno);
+  } else {
+    const Descriptor reached(::openat(folder, path.c_str(), O_PATH | O_CLOEXEC));
+    if (reached.get() < 0) return MapErrno(errno, path);
+    if (fstat(reached.get(), &info) != 0) return SystemFailure(errno);
+    if (!S_ISREG(info.st_mode)) return RefusedUnopened(info, flags);
+    const std::string own = "/proc/self/fd/" + std::to_string(reached.get());
+    descriptor.Reset(::open(own.c_str(), flags | kAlways));
+    if (descriptor.get() < 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
+      // Without /proc the name is opened again; it must lead to the same file.
+      descriptor.Reset(::openat(folder, path.c_str(), flags | kAlways));
+      struct stat opened {};
+      if (descriptor.get() >= 0 && (fstat(descriptor.get(), &opened) != 0 ||
+                                    opened.st_dev != info.st_dev || opened.st_ino != info.st_ino)) {
+        return Refused(FailureKind::MovedWhileWritten);
+      }
+    }
+    if (descriptor.get() < 0) return MapErrno(errno, path);
+  }
   if (!S_ISREG(info.st_mode)) return Refused(FailureKind::NotARegularFile);
   const bool for_writing = (flags & O_ACCMODE) != O_RDONLY;
   if (for_writing && (flags & O_EXCL) == 0 && !MayBeWritten(info)) {
     return Refused(FailureKind::ReadOnly);
   }
+  const int fd = descriptor.get();
   if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return SystemFailure(errno);
   out.Reset(descriptor.Release());
   return SUCCESS;
@@ -132,13 +167,7 @@ class PosixFile final : public File {
 
   std::optional<FileIdentity> Identity() override { return IdentityOfDescriptor(fd_); }
 
-  std::optional<FileStamp> Stamp() override {
-    struct stat info {};
-    if (fstat(fd_, &info) != 0) return std::nullopt;
-    return FileStamp{
-        static_cast<std::uint64_t>(info.st_size),
-        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
-  }
+  std::optional<FileStamp> Stamp() override { return StampOfDescriptor(fd_); }
 
   int Fd() const { return fd_; }
 
@@ -211,6 +240,14 @@ std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
   return IdentityOf(info);
 }
 
+std::optional<FileStamp> StampOfDescriptor(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return std::nullopt;
+  return FileStamp{
+      static_cast<std::uint64_t>(info.st_size),
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
 ResultCode MapErrno(int error, const std::string& path, bool creating) {
   NoteSystemError(static_cast<std::uint32_t>(error));
   switch (error) {
@@ -253,16 +290,43 @@ ResultCode PosixFileSystem::OpenShared(std::string_view path, std::unique_ptr<Fi
 }
 
 ResultCode PosixFileSystem::CreateEmpty(std::string_view path) {
+  std::optional<FileIdentity> created;
+  return CreateEmptyNoting(path, created);
+}
+
+ResultCode PosixFileSystem::CreateEmptyNoting(std::string_view path,
+                                              std::optional<FileIdentity>& created) {
+  created.reset();
   const std::string name(path);
   Descriptor fd(-1);
   ResultCode code = OpenRegular(name, O_RDWR | O_CREAT | O_EXCL, fd);
+  const bool made = code == SUCCESS;
   if (code == EEXIST) code = OpenRegular(name, O_RDWR, fd);
   if (code != SUCCESS) return code;
   // Emptying happens only under the exclusive lock, so a file that somebody
   // holds open is left exactly as it was.
   if (const ResultCode locked = LockOpenFile(fd.get(), true); locked != SUCCESS) return locked;
   if (::ftruncate(fd.get(), 0) != 0) return MapErrno(errno, name);
+  if (made) created = IdentityOfDescriptor(fd.get());
   return fd.Reset() == 0 ? SUCCESS : SystemFailure(errno);
+}
+
+// The file is opened and judged before the name goes: another run that holds
+// it, or has written it, keeps it.
+ResultCode PosixFileSystem::RemoveCreated(std::string_view path, const FileIdentity& created) {
+  const std::string name(path);
+  Descriptor fd(-1);
+  if (const ResultCode code = OpenRegular(name, O_RDONLY, fd); code != SUCCESS) return code;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return SystemFailure(errno);
+  if (identstrip::IdentityOf(info) != created) return ERR_FILE_NOT_FOUND;
+  if (const ResultCode code = LockOpenFile(fd.get(), false); code != SUCCESS) return code;
+  if (HeldByALineFile(fd.get()) || info.st_size != 0) return Refused(FailureKind::InUse);
+  struct stat named {};
+  if (::lstat(name.c_str(), &named) != 0 || identstrip::IdentityOf(named) != created) {
+    return ERR_FILE_NOT_FOUND;
+  }
+  return ::unlink(name.c_str()) == 0 ? SUCCESS : MapErrno(errno, name);
 }
 
 // The input's lock is shared: it conflicts only with the exclusive lock of a
@@ -336,8 +400,7 @@ ResultCode PosixFileSystem::Remove(std::string_view path) {
   // reads it holds a shared lock too, which only a look at the locks shows.
   Descriptor fd(-1);
   if (target_exists && S_ISREG(info.st_mode)) {
-    fd.Reset(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0) return MapErrno(errno, name);
+    if (const ResultCode code = OpenRegular(name, O_RDONLY, fd); code != SUCCESS) return code;
     if (const ResultCode code = LockOpenFile(fd.get(), false); code != SUCCESS) return code;
     if (HeldByALineFile(fd.get())) return Refused(FailureKind::InUse);
   }

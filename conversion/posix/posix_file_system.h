@@ -18,7 +18,10 @@ class PosixFileSystem final : public FileSystem {
                              ReplacingOpen& how) override;
   std::optional<FileIdentity> IdentityOf(std::string_view path) const override;
   ResultCode CreateEmpty(std::string_view path) override;
+  ResultCode CreateEmptyNoting(std::string_view path,
+                               std::optional<FileIdentity>& created) override;
   ResultCode Remove(std::string_view path) override;
+  ResultCode RemoveCreated(std::string_view path, const FileIdentity& created) override;
   std::optional<std::string> FullPath(std::string_view path) const override;
   bool IsDirectory(std::string_view path) const override;
   std::string CurrentDirectory() const override;
@@ -46,6 +49,9 @@ bool HeldByALineFile(int fd);
 
 // The regular file behind `fd`, if it is one.
 std::optional<FileIdentity> IdentityOfDescriptor(int fd);
+
+// The size and modification time of the file behind `fd`.
+std::optional<FileStamp> StampOfDescriptor(int fd);
 
 // The result code for a failed system call on `path`, which is also noted as
 // the failure's cause. ENOENT is told apart by whether the folder exists (2 for

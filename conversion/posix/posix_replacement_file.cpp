@@ -1,7 +1,9 @@
 #include "conversion/posix/posix_replacement_file.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <stdio.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 
 #include "conversion/failure_cause.h"
 #include "conversion/forwarding_file.h"
+#include "conversion/posix/posix_file_protection.h"
 #include "conversion/posix/posix_file_system.h"
 
 namespace identstrip {
@@ -52,20 +55,49 @@ std::string ProcPathOf(int fd) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
+// Why the folder may not have the file at `name` replaced in it, if it may
+// not: an append-only or immutable folder, or a sticky one where the file is
+// neither this user's nor the folder's owner's.
+ResultCode ReplacingForbidden(int folder, int held) {
+  const int readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable >= 0) {
+    int flags = 0;
+    const bool known = ::ioctl(readable, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(readable);
+    if (known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0) {
+      return Refused(FailureKind::AppendOnlyFolder);
+    }
+  }
+  struct stat folder_info {};
+  struct stat file_info {};
+  const uid_t me = ::geteuid();
+  if (held >= 0 && me != 0 && ::fstat(folder, &folder_info) == 0 &&
+      (folder_info.st_mode & S_ISVTX) != 0 && ::fstat(held, &file_info) == 0 &&
+      file_info.st_uid != me && folder_info.st_uid != me) {
+    return Refused(FailureKind::StickyFolder);
+  }
+  return SUCCESS;
+}
+
+// A refused rename, said in words where the folder tells why.
+ResultCode RenameRefused(int error, int folder, int held) {
+  if (error == EPERM || error == EACCES) {
+    if (const ResultCode code = ReplacingForbidden(folder, held); code != SUCCESS) return code;
+  }
+  return MapErrno(error, {});
+}
+
 // The new file is written through an ordinary line file's file; this one
 // adds the name it is to take, the folder and the file held at the name.
 class ReplacementFile final : public ForwardingFile {
  public:
   struct Place {
     int folder = -1;
+    std::string folder_path;  // as given, to see that it still leads to `folder`
     std::string folder_shown;
     std::string name;
     std::optional<FileIdentity> entry;  // what stood at the name when the file was opened
     int held = -1;                      // the file the name led to, locked; -1 for none
-    mode_t mode = 0;
-    bool keep_owner = false;
-    uid_t owner = 0;
-    gid_t group = 0;
   };
 
   ReplacementFile(int fd, std::string temporary_name, Place place)
@@ -101,14 +133,18 @@ class ReplacementFile final : public ForwardingFile {
     return place_.folder_shown + temporary_name_;
   }
 
+  std::string EarlierFileName() const override {
+    return earlier_left_.empty() ? std::string() : place_.folder_shown + earlier_left_;
+  }
+
   ResultCode PutInPlace() override {
     if (placed_) return SUCCESS;
     if (fd_ < 0) return ERR_FILE_NOT_OPEN;
-    // The owner first: a change of owner may clear permission bits.
-    if (place_.keep_owner) {
-      [[maybe_unused]] const int kept = ::fchown(fd_, place_.owner, place_.group);
+    if (place_.held >= 0) {
+      if (const ResultCode code = CarryProtection(place_.held, fd_); code != SUCCESS) return code;
     }
-    if (::fchmod(fd_, place_.mode) != 0 || ::fsync(fd_) != 0) return MapErrno(errno, {});
+    if (::fsync(fd_) != 0) return MapErrno(errno, {});
+    if (!FolderStillThere()) return Refused(FailureKind::FolderMovedWhileWritten);
     const ResultCode code = place_.entry ? TakeTheNamesPlace() : TakeTheFreeName();
     if (code != SUCCESS) return code;
     placed_ = true;
@@ -118,7 +154,9 @@ class ReplacementFile final : public ForwardingFile {
     if (folder < 0) return SUCCESS;
     const int synced = ::fsync(folder) == 0 || errno == EINVAL ? 0 : errno;
     ::close(folder);
-    return synced == 0 ? SUCCESS : MapErrno(synced, {});
+    if (synced == 0) return SUCCESS;
+    SetLastFailureCause({FailureKind::FolderNotCommitted, static_cast<std::uint32_t>(synced)});
+    return synced;
   }
 
  private:
@@ -136,6 +174,15 @@ class ReplacementFile final : public ForwardingFile {
     return SUCCESS;
   }
 
+  // Whether the folder's path still leads to the folder the file was made in:
+  // otherwise the name given would be another folder's.
+  bool FolderStillThere() const {
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(place_.folder, &held) == 0 && ::stat(place_.folder_path.c_str(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  }
+
   // An unnamed file gets a random name of its own first, to be renamed from.
   ResultCode NameTheTemporary() {
     if (!temporary_name_.empty()) return SUCCESS;
@@ -151,6 +198,11 @@ class ReplacementFile final : public ForwardingFile {
     return MapErrno(EEXIST, {});
   }
 
+  // The temporary's own name goes once the file has the output's too.
+  void ForgetTheTemporarysName() {
+    if (::unlinkat(place_.folder, temporary_name_.c_str(), 0) == 0) temporary_gone_ = true;
+  }
+
   // Nothing stood at the name: the file takes it only while it is still free.
   ResultCode TakeTheFreeName() {
     const char* const name = place_.name.c_str();
@@ -159,18 +211,28 @@ class ReplacementFile final : public ForwardingFile {
           0) {
         return SUCCESS;
       }
-      return errno == EEXIST ? Refused(FailureKind::MovedWhileWritten) : MapErrno(errno, {});
+      return errno == EEXIST ? Refused(FailureKind::NameTakenWhileWritten) : MapErrno(errno, {});
     }
     const char* const temporary = temporary_name_.c_str();
     if (::renameat2(place_.folder, temporary, place_.folder, name, RENAME_NOREPLACE) == 0) {
       temporary_gone_ = true;
       return SUCCESS;
     }
-    if (errno == EEXIST) return Refused(FailureKind::MovedWhileWritten);
+    if (errno == EEXIST) return Refused(FailureKind::NameTakenWhileWritten);
     if (errno != EINVAL && errno != ENOSYS) return MapErrno(errno, {});
-    // A file system without the flag: the name is looked at just before.
-    if (EntryAt(place_.folder, place_.name)) return Refused(FailureKind::MovedWhileWritten);
-    if (::renameat(place_.folder, temporary, place_.folder, name) != 0) return MapErrno(errno, {});
+    // Without the flag, a hard link takes a free name just as surely.
+    if (::linkat(place_.folder, temporary, place_.folder, name, 0) == 0) {
+      ForgetTheTemporarysName();
+      if (!temporary_gone_) earlier_left_ = temporary_name_;
+      temporary_gone_ = true;
+      return SUCCESS;
+    }
+    if (errno == EEXIST) return Refused(FailureKind::NameTakenWhileWritten);
+    // A file system with neither: the name is looked at just before.
+    if (EntryAt(place_.folder, place_.name)) return Refused(FailureKind::NameTakenWhileWritten);
+    if (::renameat(place_.folder, temporary, place_.folder, name) != 0) {
+      return RenameRefused(errno, place_.folder, place_.held);
+    }
     temporary_gone_ = true;
     return SUCCESS;
   }
@@ -179,24 +241,38 @@ class ReplacementFile final : public ForwardingFile {
   // from under the name is checked: the entry that was there at the start
   // goes, anything else is put back and the run told.
   ResultCode TakeTheNamesPlace() {
+    if (const ResultCode code = ReplacingForbidden(place_.folder, place_.held); code != SUCCESS) {
+      return code;
+    }
     if (const ResultCode code = NameTheTemporary(); code != SUCCESS) return code;
     const char* const name = place_.name.c_str();
     const char* const temporary = temporary_name_.c_str();
     if (::renameat2(place_.folder, temporary, place_.folder, name, RENAME_EXCHANGE) == 0) {
       if (EntryAt(place_.folder, temporary_name_) == place_.entry) {
-        ::unlinkat(place_.folder, temporary, 0);
+        // The earlier file is under the temporary's name now; what cannot be
+        // removed is said.
+        ForgetTheTemporarysName();
+        if (!temporary_gone_) earlier_left_ = temporary_name_;
         temporary_gone_ = true;
         return SUCCESS;
       }
-      ::renameat2(place_.folder, temporary, place_.folder, name, RENAME_EXCHANGE);
+      if (::renameat2(place_.folder, temporary, place_.folder, name, RENAME_EXCHANGE) != 0) {
+        // The other program's file could not go back: it stays beside.
+        placed_ = true;
+        earlier_left_ = temporary_name_;
+        temporary_gone_ = true;
+        return Refused(FailureKind::DisplacedWhileWritten);
+      }
       return Refused(FailureKind::MovedWhileWritten);
     }
     if (errno == ENOENT) return Refused(FailureKind::MovedWhileWritten);
-    if (errno != EINVAL && errno != ENOSYS) return MapErrno(errno, {});
+    if (errno != EINVAL && errno != ENOSYS) return RenameRefused(errno, place_.folder, place_.held);
     // A file system without the exchange: the name is looked at just before.
     if (EntryAt(place_.folder, place_.name) != place_.entry)
       return Refused(FailureKind::MovedWhileWritten);
-    if (::renameat(place_.folder, temporary, place_.folder, name) != 0) return MapErrno(errno, {});
+    if (::renameat(place_.folder, temporary, place_.folder, name) != 0) {
+      return RenameRefused(errno, place_.folder, place_.held);
+    }
     temporary_gone_ = true;
     return SUCCESS;
   }
@@ -205,6 +281,7 @@ class ReplacementFile final : public ForwardingFile {
   std::string temporary_name_;  // empty while the file has no name
   bool temporary_gone_ = false;
   bool placed_ = false;
+  std::string earlier_left_;  // the name the replaced file stays under, if it could not go
   Place place_;
 };
 
@@ -235,40 +312,54 @@ ResultCode HoldTheFileAtTheName(const std::string& path, ReplacementFile::Place&
     }
     place.held = fd;
     how.identity = IdentityOfDescriptor(fd);
+    how.stamp = StampOfDescriptor(fd);
     if (const ResultCode locked = LockOpenFile(fd, true); locked != SUCCESS) return locked;
     place.entry = EntryAt(place.folder, place.name);
-    if (place.entry == how.identity || IsSymbolicLink(place.folder, place.name)) {
-      struct stat info {};
-      if (::fstat(fd, &info) != 0) return MapErrno(errno, path);
-      place.mode = info.st_mode & 0777;
-      place.keep_owner = true;
-      place.owner = info.st_uid;
-      place.group = info.st_gid;
-      return SUCCESS;
-    }
+    if (place.entry == how.identity || IsSymbolicLink(place.folder, place.name)) return SUCCESS;
     ::close(std::exchange(place.held, -1));
     how.identity.reset();
+    how.stamp.reset();
   }
   return Refused(FailureKind::MovedWhileWritten);
 }
 
+// Why a new file cannot be made in the folder: said of the folder, since a
+// replaced output is a new file there whatever the old one allows.
+ResultCode FolderRefuses(int error, const std::string& path) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR:
+    case EINVAL:
+    case EOPNOTSUPP:
+      SetLastFailureCause({FailureKind::FolderRefusesNewFile, static_cast<std::uint32_t>(error)});
+      return ERR_ACCESS_DENIED;
+    default:
+      return MapErrno(error, path, true);
+  }
+}
+
 // A file without a name where the system offers one and its name can be
-// given later through /proc; otherwise one of a random name, private to its
-// owner until it is put in place.
-ResultCode CreateTemporary(const std::string& path, int folder, int& fd, std::string& name) {
-  fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+// given later through /proc; otherwise one of a random name, made with
+// `mode` as any new file is (less the umask, or by the folder's default
+// access list).
+ResultCode CreateTemporary(const std::string& path, int folder, mode_t mode, int& fd,
+                           std::string& name) {
+  fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (fd >= 0) {
     if (::access(ProcPathOf(fd).c_str(), F_OK) == 0) return SUCCESS;
     ::close(std::exchange(fd, -1));
   }
   for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
     name = RandomName();
-    fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
     if (fd >= 0) return SUCCESS;
     if (errno != EEXIST) break;
   }
   name.clear();
-  return MapErrno(errno, path, true);
+  return FolderRefuses(errno, path);
 }
 
 }  // namespace
@@ -280,6 +371,7 @@ ResultCode OpenPosixReplacement(const std::string& path, std::unique_ptr<File>& 
   if (name.empty() || name == "." || name == "..") return MapErrno(EISDIR, path);
   ReplacementFile::Place place;
   place.folder_shown = path.substr(0, path.size() - name.size());
+  place.folder_path = folder_name;
   place.name = std::move(name);
   // The folder is held by a descriptor: whatever happens to its name, the
   // new file is made, and put in place, in the folder that held the name.
@@ -294,14 +386,12 @@ ResultCode OpenPosixReplacement(const std::string& path, std::unique_ptr<File>& 
   if (const ResultCode code = HoldTheFileAtTheName(path, place, how); code != SUCCESS) {
     return give_up(code);
   }
-  if (place.held < 0) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    place.mode = 0666 & ~mask;
-  }
+  // A new name gets what a new file there gets; a replacement is private
+  // until it has what protected the file it replaces.
+  const mode_t mode = place.held >= 0 ? 0600 : 0666;
   int fd = -1;
   std::string temporary_name;
-  if (const ResultCode code = CreateTemporary(path, place.folder, fd, temporary_name);
+  if (const ResultCode code = CreateTemporary(path, place.folder, mode, fd, temporary_name);
       code != SUCCESS) {
     return give_up(code);
   }

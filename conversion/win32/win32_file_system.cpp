@@ -387,6 +387,13 @@ std::optional<FileIdentity> Win32FileSystem::IdentityOf(std::string_view path) c
 }
 
 ResultCode Win32FileSystem::CreateEmpty(std::string_view path) {
+  std::optional<FileIdentity> created;
+  return CreateEmptyNoting(path, created);
+}
+
+ResultCode Win32FileSystem::CreateEmptyNoting(std::string_view path,
+                                              std::optional<FileIdentity>& created) {
+  created.reset();
   const std::string name(path);
   if (NamesDevice(name)) return Refused(FailureKind::NotARegularFile);
   const auto system_path = SystemPathOf(name);
@@ -398,7 +405,33 @@ ResultCode Win32FileSystem::CreateEmpty(std::string_view path) {
   }
   Handle handle(CreateFileAt(*system_path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS));
   if (!handle.valid()) return MapWindowsError(GetLastError());
+  // CREATE_ALWAYS tells an existing file by ERROR_ALREADY_EXISTS.
+  const bool made = GetLastError() != ERROR_ALREADY_EXISTS;
   if (GetFileType(handle.get()) != FILE_TYPE_DISK) return ERR_ACCESS_DENIED;
+  if (made) created = IdentityOfHandle(handle.get());
+  return handle.Reset() ? SUCCESS : MapWindowsError(GetLastError());
+}
+
+// Opened with no sharing, the file is the one judged, and the deletion goes
+// through the same handle: no other file can take its place meanwhile.
+ResultCode Win32FileSystem::RemoveCreated(std::string_view path, const FileIdentity& created) {
+  const std::string name(path);
+  if (NamesDevice(name)) return Refused(FailureKind::NotARegularFile);
+  const auto system_path = SystemPathOf(name);
+  if (!system_path) return ERR_INVALID_FILENAME;
+  Handle handle(CreateFileAt(*system_path, GENERIC_READ | DELETE, 0, OPEN_EXISTING));
+  if (!handle.valid()) return MapWindowsError(GetLastError());
+  if (const ResultCode code = CheckOpenedFile(handle.get(), false); code != SUCCESS) return code;
+  if (IdentityOfHandle(handle.get()) != created) return ERR_FILE_NOT_FOUND;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(handle.get(), &size)) return MapWindowsError(GetLastError());
+  if (size.QuadPart != 0) return Refused(FailureKind::InUse);
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  if (!SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition,
+                                  sizeof disposition)) {
+    return MapWindowsError(GetLastError());
+  }
   return handle.Reset() ? SUCCESS : MapWindowsError(GetLastError());
 }
 

@@ -1,6 +1,7 @@
 #include "conversion/win32/win32_replacement_file.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -75,14 +76,20 @@ class ReplacementFile final : public ForwardingFile {
     std::copy(target_.begin(), target_.end(), rename->FileName);
     rename->FileName[target_.size()] = L'\0';
     if (!MarkForDeletion(handle_, false)) return MapWindowsError(GetLastError());
-    // The file at the name can be replaced only once nobody holds it.
+    // The file at the name can be replaced only once nobody holds it, and
+    // only while the name still leads to the file that was held.
+    const auto held_identity = replacing ? IdentityOfHandle(held_) : std::nullopt;
     ReleaseHeld();
+    if (replacing && NamedIdentity() != held_identity) {
+      MarkForDeletion(handle_, true);
+      return Refused(FailureKind::MovedWhileWritten);
+    }
     if (!SetFileInformationByHandle(handle_, FileRenameInfo, rename,
                                     static_cast<DWORD>(buffer.size()))) {
       const DWORD error = GetLastError();
       MarkForDeletion(handle_, true);
       if (!replacing && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
-        return Refused(FailureKind::MovedWhileWritten);
+        return Refused(FailureKind::NameTakenWhileWritten);
       }
       return MapWindowsError(error);
     }
@@ -91,6 +98,17 @@ class ReplacementFile final : public ForwardingFile {
   }
 
  private:
+  // The file the name leads to now, found without taking any access to it.
+  std::optional<FileIdentity> NamedIdentity() const {
+    const HANDLE named =
+        CreateFileW(target_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (named == INVALID_HANDLE_VALUE) return std::nullopt;
+    const auto identity = IdentityOfHandle(named);
+    CloseHandle(named);
+    return identity;
+  }
+
   void ReleaseHeld() {
     if (held_ != INVALID_HANDLE_VALUE) CloseHandle(std::exchange(held_, INVALID_HANDLE_VALUE));
   }

@@ -47,7 +47,7 @@ void LimitFileSize() {
 
 // The program with its new file made without a name (O_TMPFILE, as most
 // Linux file systems allow) or under a random name of its own (as on those
-// that do not).
+// that do not), and without RENAME_EXCHANGE and RENAME_NOREPLACE too.
 struct Way {
   const char* name;
   std::string faults;
@@ -162,7 +162,8 @@ TEST_P(ReplacementTest, AnInterruptedRunLeavesTheEarlierOutputAndNoTemporary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, ReplacementTest,
-                         ::testing::Values(Way{"Unnamed", ""}, Way{"Named", "no-tmpfile"}),
+                         ::testing::Values(Way{"Unnamed", ""}, Way{"Named", "no-tmpfile"},
+                                           Way{"NamedWithoutExchange", "no-tmpfile,no-exchange"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 bool SetAppendOnly(const fs::path& folder, bool on) {
@@ -195,7 +196,8 @@ TEST(UnreplaceableOutputTest, AnotherUsersOutputInAStickyFolderStays) {
   if (result.exit_code == kCannotSwitchUser) GTEST_SKIP() << result.errors;
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.errors,
-            "identstrip-cli: shared/out.txa: cannot write: Operation not permitted\n");
+            "identstrip-cli: shared/out.txa: cannot write: the folder shared/ has the sticky bit "
+            "and the file is another user's: only its owner may replace it\n");
   EXPECT_EQ(ReadBytes(shared / "out.txa"), kEarlier);
   EXPECT_EQ(FilesIn(shared), std::vector<std::string>{"out.txa"});
 }
@@ -208,23 +210,24 @@ TEST(UnreplaceableOutputTest, TheEarlierOutputStaysAndTheMessageSaysWhatIsLeft) 
   const std::string large = LargeExport();
 
   // An append-only folder, where nothing is removed or renamed, and a
-  // removal that fails: the temporary stays, under the name the message
-  // gives.
+  // removal that fails: a temporary without a name goes with the run; one
+  // with a name stays, under the name the message gives.
   struct Case {
     const char* what;
     bool append_only;
     std::string faults;
     std::function<void()> in_child;
     std::string first_message;
+    bool temporary_left;
   };
+  const std::string append_only =
+      "identstrip-cli: out.txa: cannot write: the folder . is append-only: no file in it may be "
+      "replaced\n";
   const Case cases[] = {
-      {"append-only folder",
-       true,
-       "",
-       {},
-       "identstrip-cli: out.txa: cannot write: Operation not permitted\n"},
+      {"append-only folder", true, "", {}, append_only, false},
+      {"append-only folder, named temporary", true, "no-tmpfile", {}, append_only, true},
       {"failing unlink", false, "no-tmpfile,no-unlink", LimitFileSize,
-       "identstrip-cli: out.txa: cannot write: File too large\n"},
+       "identstrip-cli: out.txa: cannot write: File too large\n", true},
   };
   for (const Case& c : cases) {
     TempDir folder;
@@ -242,6 +245,11 @@ TEST(UnreplaceableOutputTest, TheEarlierOutputStaysAndTheMessageSaysWhatIsLeft) 
     EXPECT_EQ(result.exit_code, 1) << c.what;
     EXPECT_EQ(ReadBytes(folder.Path() / "out.txa"), kEarlier) << c.what;
     const auto left = FilesIn(folder.Path());
+    if (!c.temporary_left) {
+      EXPECT_EQ(left, (std::vector<std::string>{"in.txa", "out.txa"})) << c.what;
+      EXPECT_EQ(result.errors, c.first_message) << c.what;
+      continue;
+    }
     ASSERT_EQ(left.size(), 3u) << c.what;
     const std::string& temporary = left[0];  // ".identstrip-…" sorts first
     EXPECT_TRUE(temporary.starts_with(".identstrip-")) << c.what << ": " << temporary;

@@ -226,6 +226,45 @@ TEST_F(ConversionJobTest, AFailedOutputOpenRemovesTheCreatedFile) {
   EXPECT_EQ(input.Open(MODE_READ_WRITE_DENY_WRITE), SUCCESS) << "the input was closed";
 }
 
+// The removal after a failed output open takes only the file that the job's
+// own Create made, as the job finds it then: a file that was there already,
+// or one that another run has written or put in its place meanwhile, stays.
+TEST_F(ConversionJobTest, AFailedOutputOpenRemovesNothingButTheFileItsCreateMade) {
+  struct Case {
+    const char* what;
+    const char* earlier;  // the output before the start; nullptr: none
+    void (*meanwhile)(const std::string& output);
+    const char* left;  // what the output holds afterwards
+  };
+  const Case cases[] = {
+      {"an earlier output, emptied by the create", "stale\r\n", nullptr, ""},
+      {"the created file, written by another run", nullptr,
+       [](const std::string& output) { WriteBytes(output, "another run's\r\n"); },
+       "another run's\r\n"},
+      {"another file put in the created file's place", nullptr,
+       [](const std::string& output) {
+         WriteBytes(output + ".other", "");
+         fs::rename(output + ".other", output);
+       },
+       ""},
+  };
+  WriteBytes(In(), "new\r\n");
+  Name(In(), Out());
+  for (const Case& c : cases) {
+    fs::remove(Out());
+    if (c.earlier != nullptr) WriteBytes(Out(), c.earlier);
+    const std::string output = Out();
+    faulty_.FaultsFor(Out()) = {.open = 24, .before_open = [&c, &output] {
+                                  if (c.meanwhile != nullptr) c.meanwhile(output);
+                                }};
+    job_.StartConversion();
+    EXPECT_EQ(job_.State(), JobState::Idle) << c.what;
+    window_.Take();
+    ASSERT_TRUE(fs::exists(Out())) << c.what;
+    EXPECT_EQ(ReadBytes(Out()), c.left) << c.what;
+  }
+}
+
 TEST_F(ConversionJobTest, ANewOutputNameDuringTheRunDoesNotAffectIt) {
   WriteBytes(In(), Lines(250));
   Name(In(), Out());

@@ -182,8 +182,8 @@ TEST_F(JobFaultTest, ReadErrorsEndTheInputAndAreReported) {
 }
 
 // Failures while the files are being opened: the message names the file, no
-// file stays open, and the earlier output is left or removed as the open
-// rules say.
+// file stays open, and the earlier output is left, or left emptied by the
+// create, since only a file the job made itself is removed again.
 TEST_F(JobFaultTest, FailuresWhileOpeningAreReportedWithTheirCode) {
   const auto opening = [](ResultCode code, const std::string& path) {
     return Message(UnexpectedErrorText(code, ACTION_OPENING, path));
@@ -217,11 +217,7 @@ TEST_F(JobFaultTest, FailuresWhileOpeningAreReportedWithTheirCode) {
     WriteBytes(output_name_, "stale output\r\n");
     files_.FaultsFor(c.on_input ? input_name_ : output_name_) = c.faults;
     EXPECT_EQ(RunAndCheckTheEndState(c.what), Requests{c.message}) << c.what;
-    if (c.output_kept) {
-      EXPECT_EQ(ReadBytes(output_name_), "stale output\r\n") << c.what;
-    } else {
-      EXPECT_FALSE(fs::exists(output_name_)) << c.what;
-    }
+    EXPECT_EQ(ReadBytes(output_name_), c.output_kept ? "stale output\r\n" : "") << c.what;
     files_.FaultsFor(c.on_input ? input_name_ : output_name_) = {};
   }
 }

@@ -65,6 +65,7 @@ FileFaults FaultyFileSystem::Faults(std::string_view path) const {
 
 ResultCode FaultyFileSystem::OpenShared(std::string_view path, std::unique_ptr<File>& file) {
   const FileFaults faults = Faults(path);
+  if (faults.before_open) faults.before_open();
   if (faults.open != SUCCESS) return faults.open;
   std::unique_ptr<File> real;
   if (const ResultCode code = real_.OpenShared(path, real); code != SUCCESS) return code;
@@ -76,6 +77,14 @@ ResultCode FaultyFileSystem::CreateEmpty(std::string_view path) {
   const FileFaults faults = Faults(path);
   if (faults.create != SUCCESS) return faults.create;
   return real_.CreateEmpty(path);
+}
+
+ResultCode FaultyFileSystem::CreateEmptyNoting(std::string_view path,
+                                               std::optional<FileIdentity>& created) {
+  created.reset();
+  const FileFaults faults = Faults(path);
+  if (faults.create != SUCCESS) return faults.create;
+  return real_.CreateEmptyNoting(path, created);
 }
 
 ResultCode FaultyFileSystem::Remove(std::string_view path) {

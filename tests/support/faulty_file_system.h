@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -14,6 +15,9 @@ namespace identstrip::testing {
 struct FileFaults {
   ResultCode create = SUCCESS;  // CreateEmpty fails with this, touching nothing
   ResultCode open = SUCCESS;    // OpenShared fails with this
+  // Runs when OpenShared is called, before it fails or opens: what another
+  // program does between a Create and the Open that follows.
+  std::function<void()> before_open{};
   // A write that reaches past `write_limit` puts the bytes before the limit
   // and then fails with `write_error` (a disk that fills up).
   FileOffset write_limit = std::numeric_limits<FileOffset>::max();
@@ -39,7 +43,12 @@ class FaultyFileSystem final : public FileSystem {
 
   ResultCode OpenShared(std::string_view path, std::unique_ptr<File>& file) override;
   ResultCode CreateEmpty(std::string_view path) override;
+  ResultCode CreateEmptyNoting(std::string_view path,
+                               std::optional<FileIdentity>& created) override;
   ResultCode Remove(std::string_view path) override;
+  ResultCode RemoveCreated(std::string_view path, const FileIdentity& created) override {
+    return real_.RemoveCreated(path, created);
+  }
   std::optional<std::string> FullPath(std::string_view path) const override {
     return real_.FullPath(path);
   }

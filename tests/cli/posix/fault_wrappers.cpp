@@ -1,10 +1,13 @@
 // identstrip-cli with system calls that fail on demand, for what file systems
 // rarely show: IDENTSTRIP_FAULTS holds "no-tmpfile" (a file system without
-// O_TMPFILE), "no-unlink" (unlinkat fails with EPERM, as in an append-only
-// folder) and "close-fails" (closing a file open for writing reports EIO, as
-// a network file system may when it writes back late), in any combination.
-// Linked with --wrap=openat,unlinkat,close, so the program's own calls come
-// through here.
+// O_TMPFILE), "no-exchange" (renameat2 refuses its flags with EINVAL, as a
+// file system without RENAME_EXCHANGE and RENAME_NOREPLACE does),
+// "no-unlink" (unlinkat fails with EPERM, as in an append-only folder),
+// "close-fails" (closing a file open for writing reports EIO, as a network
+// file system may when it writes back late) and "folder-fsync-fails"
+// (committing a folder reports EIO), in any combination. Linked with
+// --wrap=openat,unlinkat,close,renameat2,fsync, so the program's own calls
+// come through here.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +21,9 @@ extern "C" {
 int __real_openat(int folder, const char* path, int flags, ...);
 int __real_unlinkat(int folder, const char* path, int flags);
 int __real_close(int fd);
+int __real_renameat2(int from_folder, const char* from, int to_folder, const char* to,
+                     unsigned flags);
+int __real_fsync(int fd);
 }
 
 namespace {
@@ -63,4 +69,22 @@ extern "C" int __wrap_close(int fd) {
     return -1;
   }
   return result;
+}
+
+extern "C" int __wrap_renameat2(int from_folder, const char* from, int to_folder, const char* to,
+                                unsigned flags) {
+  if (flags != 0 && Fault("no-exchange")) {
+    errno = EINVAL;
+    return -1;
+  }
+  return __real_renameat2(from_folder, from, to_folder, to, flags);
+}
+
+extern "C" int __wrap_fsync(int fd) {
+  struct stat info {};
+  if (Fault("folder-fsync-fails") && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    errno = EIO;
+    return -1;
+  }
+  return __real_fsync(fd);
 }
