@@ -16,7 +16,7 @@ import gi
 import watch
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import GLib  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 WINDOW_CAPTION = "Strip IDENTs from TXD/TXA"
@@ -239,14 +239,14 @@ class Desktop:
         """Presses a button by its accessible action, as a screen reader or
         voice control does, without moving the focus."""
         button = self.named("push button")[text]
-        action = button.queryAction()
-        names = [action.getName(i) for i in range(action.nActions)]
-        action.doAction(names.index("Press"))
+        names = [Atspi.Action.get_name(button, i)
+                 for i in range(Atspi.Action.get_n_actions(button))]
+        Atspi.Action.do_action(button, names.index("Press"))
 
     def set_entry_text(self, index, text):
         """Sets an entry's text from outside, as a screen reader's "set value"
         does (AT-SPI setTextContents)."""
-        self._entries()[index].queryEditableText().setTextContents(text)
+        Atspi.EditableText.set_text_contents(self._entries()[index], text)
         wait_for("the text set", lambda: self.entry_texts()[index] == text)
 
     def named(self, role):

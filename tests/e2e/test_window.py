@@ -22,8 +22,8 @@ class WindowTest(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.folder, name)
 
-    def start(self, *arguments):
-        return self.desktop.start(*arguments)
+    def start(self, *arguments, **options):
+        return self.desktop.start(*arguments, **options)
 
 
 class ConversionTest(WindowTest):
