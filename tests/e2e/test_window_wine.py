@@ -9,7 +9,7 @@ from e2e_files import SLICE, numbered_lines, read, write
 DATA = os.environ["IDENTSTRIP_TEST_DATA"]
 
 
-class WineWindowTest(unittest.TestCase):
+class WineDesktopTest(unittest.TestCase):
     def setUp(self):
         self.desktop = WineDesktop(os.environ["IDENTSTRIP_EXE"], os.environ["WINDOW_PROBE"],
                                    os.environ["WINE_RUN"], os.environ["WINE_GUI_PREFIX"])
@@ -18,6 +18,8 @@ class WineWindowTest(unittest.TestCase):
     def path(self, name):
         return self.desktop.path(name)
 
+
+class WineWindowTest(WineDesktopTest):
     def test_converts_typed_names_on_enter_and_returns_to_the_idle_look(self):
         desktop = self.desktop.start()
         self.assertEqual(desktop.entry_texts(), ["", ""])
@@ -141,7 +143,7 @@ class WineWindowTest(unittest.TestCase):
         self.assertEqual(kept, numbered_lines(count))
 
 
-class WineNamesTest(WineWindowTest):
+class WineNamesTest(WineDesktopTest):
     """The window uses the names it shows, whole, and only those."""
 
     def long_path(self, length, name):
@@ -160,7 +162,8 @@ class WineNamesTest(WineWindowTest):
         desktop = self.desktop.start()
         for press in ("default action", "mouse"):
             with self.subTest(press):
-                desktop.fill_in(windows_path(self.path("A.txd")), windows_path(self.path("AOut.txd")))
+                desktop.fill_in(windows_path(self.path("A.txd")),
+                                windows_path(self.path("AOut.txd")))
                 desktop.set_entry_text(0, windows_path(self.path("B.txa")))
                 desktop.set_entry_text(1, windows_path(self.path("Shown.txa")))
                 if press == "mouse":

@@ -181,7 +181,9 @@ class WineDesktop:
         if box is None:
             return None
         texts = [c.text for c in box.controls.values() if c.kind.lower() == "static" and c.text]
-        return box.caption, "\n".join(texts).replace("\\r", "").splitlines()
+        # The probe writes line breaks as \r and \n.
+        text = "\n".join(texts).replace("\\r", "").replace("\\n", "\n")
+        return box.caption, text.splitlines()
 
     # -- other programs ----------------------------------------------------------
 

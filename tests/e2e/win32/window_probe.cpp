@@ -24,7 +24,8 @@ using std::min;
 
 namespace {
 
-// As UTF-8, so that names outside the code page read as they are.
+// As UTF-8, so that names outside the code page read as they are, with its
+// line breaks written \r and \n, so that it stays on its line.
 std::string TextOf(HWND window) {
   wchar_t text[1024] = {};
   // Another program's controls answer WM_GETTEXT across the process border.
@@ -32,7 +33,17 @@ std::string TextOf(HWND window) {
                       reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
   char utf8[4096] = {};
   WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof(utf8), nullptr, nullptr);
-  return utf8;
+  std::string escaped;
+  for (const char* c = utf8; *c != '\0'; ++c) {
+    if (*c == '\r') {
+      escaped += "\\r";
+    } else if (*c == '\n') {
+      escaped += "\\n";
+    } else {
+      escaped += *c;
+    }
+  }
+  return escaped;
 }
 
 std::string ClassOf(HWND window) {
