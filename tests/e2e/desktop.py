@@ -239,7 +239,7 @@ class Desktop:
         """Presses a button by its accessible action, as a screen reader or
         voice control does, without moving the focus."""
         button = self.named("push button")[text]
-        names = [Atspi.Action.get_name(button, i)
+        names = [Atspi.Action.get_action_name(button, i)
                  for i in range(Atspi.Action.get_n_actions(button))]
         Atspi.Action.do_action(button, names.index("Press"))
 
