@@ -15,10 +15,16 @@ struct WindowCommand {
   std::string file;  // OpenWindow: the input to start with; empty for none
 };
 
-// `arguments` without the program's name.
-WindowCommand ParseWindowCommand(std::span<const char* const> arguments);
+// On Windows "/?" asks for the help as well, and names after the first FILE
+// are ignored: Explorer passes every file dropped on the program.
+enum class CommandLineRules { Posix, Windows };
 
-extern const std::string_view WINDOW_HELP_TEXT;
+// `arguments` without the program's name.
+WindowCommand ParseWindowCommand(std::span<const char* const> arguments,
+                                 CommandLineRules rules = CommandLineRules::Posix);
+
+std::string WindowHelpText(CommandLineRules rules = CommandLineRules::Posix);
+
 extern const std::string_view WINDOW_USAGE_ERROR_TEXT;
 
 }  // namespace identstrip::app

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
       std::span<const char* const>(argv + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0));
   switch (command.action) {
     case app::WindowCommand::Action::ShowHelp:
-      Print(stdout, app::WINDOW_HELP_TEXT);
+      Print(stdout, app::WindowHelpText());
       return 0;
     case app::WindowCommand::Action::ShowVersion:
       Print(stdout, "identstrip " IDENTSTRIP_VERSION "\n");

@@ -5,9 +5,17 @@
 
 namespace identstrip::ui {
 
-std::optional<std::string> TakenPath(std::string_view chosen) {
-  if (chosen.empty() || PathLength(chosen) >= NAME_BUFFER_SIZE) return std::nullopt;
-  return std::string(PathPrefix(chosen, PATH_CAPACITY));
+bool FitsEntry(std::string_view path) {
+  return PathLength(path) <= PATH_CAPACITY;
+}
+
+std::string TooLongText(std::string_view path) {
+  return "This name is longer than the " + std::to_string(PATH_CAPACITY) +
+         " characters a name can have here, so it was not taken:|" + std::string(path);
+}
+
+std::string FolderText(std::string_view path) {
+  return "This is a folder, not a file, so it was not taken:|" + std::string(path);
 }
 
 }  // namespace identstrip::ui

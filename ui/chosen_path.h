@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,10 +10,19 @@ namespace identstrip::ui {
 // back has 259 characters, counted as the system counts a path (PathLength).
 inline constexpr std::size_t NAME_BUFFER_SIZE = 260;
 
-// A path as the input and output names take it from the chooser, or from a
-// dropped or opened file, which obey the same limits: nothing for an empty
-// path or one that would not fit the chooser's buffer, else its first 254
-// characters, never cut inside one.
-std::optional<std::string> TakenPath(std::string_view chosen);
+// The caption of every message box the window shows.
+inline constexpr std::string_view MESSAGE_CAPTION = "Convert file";
+
+// Whether a path fits an entry and its name variable whole, counted as the
+// system counts a path. A path that does not fit is never cut to fit: the
+// cut name could be any other file.
+bool FitsEntry(std::string_view path);
+
+// Why a chosen, dropped or opened path was not taken: it is too long for
+// the entry. The path itself stands on a line of its own.
+std::string TooLongText(std::string_view path);
+
+// Why the folder the program was opened with was not taken.
+std::string FolderText(std::string_view path);
 
 }  // namespace identstrip::ui

@@ -12,9 +12,9 @@ class Dialogs {
   virtual ~Dialogs() = default;
 
   // The open-file chooser. True when the user confirmed a file, whose full
-  // path (cut to 254 characters) is then in `target`; otherwise `target` is
-  // left exactly as it was. `filter` alternates descriptions and patterns,
-  // separated by "|".
+  // path is then in `target`; otherwise `target` is left exactly as it was,
+  // also when the path is too long for it (the user is told so). `filter` alternates descriptions
+  // and patterns, separated by "|".
   virtual bool ChooseFile(std::string_view title, std::string_view filter, std::string& target) = 0;
 
   // The stop-icon message box with one "OK" button; "|" starts a new line.

@@ -8,7 +8,6 @@
 #include "conversion/conversion_job.h"
 #include "conversion/job_window.h"
 #include "conversion/output_name.h"
-#include "conversion/path_length.h"
 #include "ui/chosen_path.h"
 #include "ui/main_window_definition.h"
 
@@ -38,9 +37,16 @@ class MainWindowProcedure final : public JobWindow {
     window_->Open();
     // The definition's timer runs from creation; only the job arms it from here on.
     window_->SetTimerPeriod(0);
-    // A file the program was opened with is taken as if it had been chosen.
+    // A file the program was opened with is taken as if it had been chosen;
+    // a folder is refused, as the chooser and drops refuse one.
     if (!opened_file.empty()) {
-      if (const auto full = file_system_.FullPath(opened_file)) TakeInputFile(*full);
+      if (const auto full = file_system_.FullPath(opened_file)) {
+        if (file_system_.IsDirectory(*full)) {
+          ShowMessage(FolderText(*full), MESSAGE_CAPTION);
+        } else {
+          TakeInputFile(*full);
+        }
+      }
     }
     RunEventLoop();
     return true;
@@ -155,16 +161,26 @@ class MainWindowProcedure final : public JobWindow {
   // A dropped file, or the file the program was opened with, counts as the
   // file confirmed in the input chooser, within the chooser's limits.
   void TakeInputFile(std::string_view path) {
-    const auto taken = TakenPath(path);
-    if (!taken) return;
-    input_name_ = *taken;
+    if (!TakesWhole(path)) return;
+    input_name_ = path;
     ProposeOutputForInput();
   }
 
+  // A path that the entry cannot hold whole is not taken, never cut: the
+  // entry keeps its text and the user is told why.
+  bool TakesWhole(std::string_view path) {
+    if (path.empty()) return false;
+    if (FitsEntry(path)) return true;
+    ShowMessage(TooLongText(path), MESSAGE_CAPTION);
+    return false;
+  }
+
+  // A proposal that would have to be cut to fit is not made: the output
+  // entry is left empty, for the user to name the output.
   void ProposeOutputForInput() {
     if (IsBlank(input_name_)) return;
-    output_name_ = ProposeOutputName(input_name_);
-    output_name_ = PathPrefix(output_name_, PATH_CAPACITY);
+    output_name_ = UncutOutputName(input_name_);
+    if (!FitsEntry(output_name_)) output_name_.clear();
     window_->Redisplay(NEWFILENAME);
     window_->Redisplay(OLDFILENAME);
   }
@@ -185,8 +201,8 @@ class MainWindowProcedure final : public JobWindow {
       TakeInputFile(event.path);
       return;
     }
-    if (const auto taken = TakenPath(event.path)) {
-      output_name_ = *taken;
+    if (TakesWhole(event.path)) {
+      output_name_ = event.path;
       window_->Redisplay(NEWFILENAME);
     }
   }

@@ -47,7 +47,9 @@ OpenFileRequest StandardDialogs::MakeRequest(std::string_view title, std::string
                                              const std::string& current) const {
   OpenFileRequest request{std::string(title), SplitFileTypes(filter), current, {}};
 
-  std::string name(PathPrefix(target, NAME_BUFFER_SIZE - 1));
+  // A name the buffer cannot hold is offered not at all, rather than cut into
+  // the name of another file.
+  std::string name = PathLength(target) < NAME_BUFFER_SIZE ? target : std::string();
   // A name of blanks only is no name, as everywhere in the program.
   if (WithoutTrailingBlanks(name).empty()) name.clear();
   const auto full = file_system_.FullPath(name);
@@ -71,11 +73,13 @@ bool StandardDialogs::ChooseFile(std::string_view title, std::string_view filter
     file_system_.SetCurrentDirectory(current);
   }
 
-  // A path that does not fit the name buffer cannot come back from the
-  // chooser: it counts as a dialog that failed.
-  const auto taken = chosen ? TakenPath(*chosen) : std::nullopt;
-  if (!taken) return false;
-  target = *taken;
+  if (!chosen || chosen->empty()) return false;
+  // A path the target cannot hold whole is not taken, and the user is told.
+  if (!FitsEntry(*chosen)) {
+    ShowMessage(TooLongText(*chosen), MESSAGE_CAPTION);
+    return false;
+  }
+  target = *chosen;
   return true;
 }
 

@@ -16,7 +16,7 @@ import gi
 import watch
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import GLib  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
 WINDOW_CAPTION = "Strip IDENTs from TXD/TXA"
@@ -125,8 +125,10 @@ class Desktop:
 
     # -- the program ---------------------------------------------------------
 
-    def start(self, *arguments):
-        """Starts the program in the desktop's folder and waits for its window."""
+    def start(self, *arguments, focus_in_input=True):
+        """Starts the program in the desktop's folder and waits for its window,
+        and for the focus in its input entry unless told otherwise (a message
+        box shown at once holds the focus)."""
         # Its output goes to files, which a pipe nobody reads cannot stop.
         self.stdout_path = os.path.join(self.folder, "program.out")
         self.stderr_path = os.path.join(self.folder, "program.err")
@@ -141,8 +143,9 @@ class Desktop:
                             timeout=watch.STARTUP_BOUND)
         wait_for("the main window on the accessibility bus", self._find_main_window,
                  timeout=watch.STARTUP_BOUND)
-        wait_for("the input entry to have the focus", lambda: self.focused_entry() == 0,
-                 timeout=watch.STARTUP_BOUND)
+        if focus_in_input:
+            wait_for("the input entry to have the focus", lambda: self.focused_entry() == 0,
+                     timeout=watch.STARTUP_BOUND)
         return self
 
     def wait_exit(self, timeout=TIMEOUT):
@@ -231,6 +234,20 @@ class Desktop:
                 self.click(node)
                 return
         raise AssertionError(f"no button {text!r}")
+
+    def press_by_action(self, text):
+        """Presses a button by its accessible action, as a screen reader or
+        voice control does, without moving the focus."""
+        button = self.named("push button")[text]
+        names = [Atspi.Action.get_action_name(button, i)
+                 for i in range(Atspi.Action.get_n_actions(button))]
+        Atspi.Action.do_action(button, names.index("Press"))
+
+    def set_entry_text(self, index, text):
+        """Sets an entry's text from outside, as a screen reader's "set value"
+        does (AT-SPI setTextContents)."""
+        Atspi.EditableText.set_text_contents(self._entries()[index], text)
+        wait_for("the text set", lambda: self.entry_texts()[index] == text)
 
     def named(self, role):
         """{name: node} of the main window's controls in that role."""

@@ -22,8 +22,8 @@ class WindowTest(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.folder, name)
 
-    def start(self, *arguments):
-        return self.desktop.start(*arguments)
+    def start(self, *arguments, **options):
+        return self.desktop.start(*arguments, **options)
 
 
 class ConversionTest(WindowTest):
@@ -135,6 +135,76 @@ class DesktopUserTest(WindowTest):
                          read(os.path.join(DATA, "customers_expected.txd")))
         desktop.key("Escape")
         self.assertEqual(desktop.wait_exit(), 0)
+
+
+class NamesTest(WindowTest):
+    """The window uses the names it shows, whole, and only those."""
+
+    def long_path(self, length, name):
+        """A path of `length` bytes to `name`, in a folder of its own."""
+        folder = self.path("d" * (length - len(self.folder) - 2 - len(name)))
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, name)
+        self.assertEqual(len(path), length)
+        return path
+
+    def test_a_text_set_by_a_screen_reader_is_what_a_press_converts(self):
+        for name in ("A.txd", "B.txa"):
+            write(self.path(name), read(os.path.join(DATA, "orders.txa")))
+        desktop = self.start()
+        for press in ("action", "mouse"):
+            with self.subTest(press):
+                desktop.fill_in(self.path("A.txd"), self.path("AOut.txd"))
+                desktop.set_entry_text(0, self.path("B.txa"))
+                desktop.set_entry_text(1, self.path("Shown.txa"))
+                if press == "action":
+                    desktop.press_by_action("Convert File")
+                else:
+                    desktop.click_button("Convert File")
+                wait_for("the idle look", lambda: desktop.entry_texts() == ["", ""])
+                self.assertEqual(read(self.path("Shown.txa")),
+                                 read(os.path.join(DATA, "orders_expected.txa")))
+                self.assertFalse(os.path.exists(self.path("AOut.txd")))
+                os.remove(self.path("Shown.txa"))
+        desktop.key("Escape")
+        self.assertEqual(desktop.wait_exit(), 0)
+
+    def test_an_output_name_that_would_be_cut_is_not_proposed(self):
+        source = self.long_path(253, "abcdef.txa")
+        write(source, read(os.path.join(DATA, "orders.txa")))
+        # What the proposal "abcdefNI.txa" (255 bytes) was once cut to.
+        unrelated = source[:-len("abcdef.txa")] + "abcdefNI.tx"
+        write(unrelated, b"unrelated\r\n")
+        desktop = self.start(source)
+        self.assertEqual(desktop.entry_texts(), [source, ""])
+        desktop.focus_window()
+        desktop.key("Return")
+        wait_for("the focus in the output entry", lambda: desktop.focused_entry() == 1)
+        self.assertEqual(read(unrelated), b"unrelated\r\n")
+        self.assertEqual(sorted(os.listdir(os.path.dirname(source))),
+                         ["abcdef.txa", "abcdefNI.tx"])
+        desktop.key("Escape")
+        self.assertEqual(desktop.wait_exit(), 0)
+
+    def test_a_name_that_does_not_fit_or_a_folder_is_not_taken_and_the_user_is_told(self):
+        # B fits the entry's 254 bytes; A, one byte longer, was once cut into B.
+        shorter = self.long_path(254, "B")
+        write(shorter, read(os.path.join(DATA, "orders.txa")))
+        longer = shorter + "2"
+        write(longer, read(os.path.join(DATA, "orders.txa")))
+        os.mkdir(self.path("sub dir"))
+        for opened, first_line in ((longer, "This name is longer than the 254 characters"),
+                                   ("sub dir", "This is a folder, not a file")):
+            with self.subTest(opened):
+                desktop = self.start(opened, focus_in_input=False)
+                caption, lines = wait_for("the message box", desktop.message)
+                self.assertEqual(caption, "Convert file")
+                self.assertTrue(lines[0].startswith(first_line), lines)
+                desktop.dismiss_message()
+                self.assertEqual(desktop.entry_texts(), ["", ""])
+                desktop.key("Escape")
+                self.assertEqual(desktop.wait_exit(), 0)
+        self.assertEqual(sorted(os.listdir(os.path.dirname(shorter))), ["B", "B2"])
 
 
 class FocusDuringARunTest(WindowTest):

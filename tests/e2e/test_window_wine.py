@@ -9,7 +9,7 @@ from e2e_files import SLICE, numbered_lines, read, write
 DATA = os.environ["IDENTSTRIP_TEST_DATA"]
 
 
-class WineWindowTest(unittest.TestCase):
+class WineDesktopTest(unittest.TestCase):
     def setUp(self):
         self.desktop = WineDesktop(os.environ["IDENTSTRIP_EXE"], os.environ["WINDOW_PROBE"],
                                    os.environ["WINE_RUN"], os.environ["WINE_GUI_PREFIX"])
@@ -18,6 +18,8 @@ class WineWindowTest(unittest.TestCase):
     def path(self, name):
         return self.desktop.path(name)
 
+
+class WineWindowTest(WineDesktopTest):
     def test_converts_typed_names_on_enter_and_returns_to_the_idle_look(self):
         desktop = self.desktop.start()
         self.assertEqual(desktop.entry_texts(), ["", ""])
@@ -139,6 +141,100 @@ class WineWindowTest(unittest.TestCase):
         self.assertLess(count, lines_in, "closing must not wait for the end of the job")
         self.assertEqual(count % SLICE, 0, "whole slices only")
         self.assertEqual(kept, numbered_lines(count))
+
+
+class WineNamesTest(WineDesktopTest):
+    """The window uses the names it shows, whole, and only those."""
+
+    def long_path(self, length, name):
+        """A path that Windows counts `length` characters long, to `name` in a folder of
+        its own; returned as the Linux path."""
+        windows_length = len(windows_path(self.desktop.folder))
+        folder = self.path("d" * (length - windows_length - 2 - len(name)))
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, name)
+        self.assertEqual(len(windows_path(path)), length)
+        return path
+
+    def test_a_text_set_by_another_program_is_what_a_press_converts(self):
+        for name in ("A.txd", "B.txa"):
+            write(self.path(name), read(os.path.join(DATA, "orders.txa")))
+        desktop = self.desktop.start()
+        for press in ("default action", "mouse"):
+            with self.subTest(press):
+                desktop.fill_in(windows_path(self.path("A.txd")),
+                                windows_path(self.path("AOut.txd")))
+                desktop.set_entry_text(0, windows_path(self.path("B.txa")))
+                desktop.set_entry_text(1, windows_path(self.path("Shown.txa")))
+                if press == "mouse":
+                    desktop.click_button("Convert File")
+                else:
+                    desktop.press_by_action()
+                wait_for("the idle look", lambda: desktop.entry_texts() == ["", ""])
+                self.assertEqual(read(self.path("Shown.txa")),
+                                 read(os.path.join(DATA, "orders_expected.txa")))
+                self.assertFalse(os.path.exists(self.path("AOut.txd")))
+                os.remove(self.path("Shown.txa"))
+        desktop.key("Escape")
+        self.assertEqual(desktop.wait_exit(), 0)
+
+    def test_an_output_name_that_would_be_cut_is_not_proposed(self):
+        # The proposal for a 253-character abcdef.txa needs 255: cut, it named
+        # the unrelated abcdefNI.tx.
+        source = self.long_path(253, "abcdef.txa")
+        write(source, read(os.path.join(DATA, "orders.txa")))
+        unrelated = source[:-len("abcdef.txa")] + "abcdefNI.tx"
+        write(unrelated, b"unrelated\r\n")
+        desktop = self.desktop.start(windows_path(source))
+        self.assertEqual(desktop.entry_texts(), [windows_path(source), ""])
+        desktop.key("Return")
+        wait_for("the focus in the output entry", lambda: desktop.focused_entry() == 1)
+        self.assertEqual(read(unrelated), b"unrelated\r\n")
+        self.assertEqual(sorted(os.listdir(os.path.dirname(source))),
+                         ["abcdef.txa", "abcdefNI.tx"])
+        desktop.key("Escape")
+        self.assertEqual(desktop.wait_exit(), 0)
+
+    def test_a_name_that_does_not_fit_or_a_folder_is_not_taken_and_the_user_is_told(self):
+        # 257 characters to abc.txa were cut to "abc." and, without the dot,
+        # converted the file abc.
+        source = self.long_path(257, "abc.txa")
+        write(source, read(os.path.join(DATA, "orders.txa")))
+        write(source[:-len(".txa")], b"unrelated\r\n")
+        os.mkdir(self.path("sub dir"))
+        for opened, first_line in ((windows_path(source), "This name is longer than the 254"),
+                                   ("sub dir", "This is a folder, not a file")):
+            with self.subTest(opened):
+                desktop = self.desktop.start(opened, focus_in_input=False)
+                caption, lines = wait_for("the message box", desktop.message)
+                self.assertEqual(caption, "Convert file")
+                self.assertTrue(lines[0].startswith(first_line), lines)
+                desktop.key("Return")
+                wait_for("the message box to close", lambda: desktop.message() is None)
+                self.assertEqual(desktop.entry_texts(), ["", ""])
+                desktop.key("Escape")
+                self.assertEqual(desktop.wait_exit(), 0)
+        self.assertEqual(sorted(os.listdir(os.path.dirname(source))), ["abc", "abc.txa"])
+
+    def test_a_name_after_two_dashes_is_the_file_even_outside_the_code_page(self):
+        write(self.path("日本.txa"), read(os.path.join(DATA, "orders.txa")))
+        desktop = self.desktop.start("--", "日本.txa")
+        self.assertEqual(desktop.entry_texts(), [windows_path(self.path("日本.txa")),
+                                                 windows_path(self.path("日本NI.txa"))])
+        desktop.key("Escape")
+        self.assertEqual(desktop.wait_exit(), 0)
+
+    def test_help_and_version_are_answered_without_a_window(self):
+        for arguments, first_line in ((["--help"], "Usage: identstrip [FILE]"),
+                                      (["/?"], "Usage: identstrip [FILE]"),
+                                      (["--version"], "identstrip 1.3.0.0")):
+            with self.subTest(arguments):
+                code, out, err = self.desktop.run(*arguments)
+                self.assertEqual(code, 0, err)
+                self.assertEqual(out.splitlines()[0], first_line)
+        code, out, err = self.desktop.run("--bogus")
+        self.assertEqual(code, 2)
+        self.assertIn("identstrip --help", err)
 
 
 if __name__ == "__main__":

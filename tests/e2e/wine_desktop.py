@@ -16,6 +16,7 @@ import watch
 
 WINDOW_CAPTION = "Strip IDENTs from TXD/TXA"
 INPUT_ENTRY, INPUT_CHOOSER, OUTPUT_ENTRY, OUTPUT_CHOOSER, PROGRESS_BAR = 102, 103, 105, 106, 108
+CONVERT_FILE = 109
 CHOOSER_TITLES = ("Choose an Input TXD/TXA Clarion Text File",
                   "Choose an Output TXD Text Dictionary File")
 TIMEOUT = 120.0
@@ -25,6 +26,11 @@ def wait_for(what, condition, timeout=TIMEOUT, interval=0.1):
     """Polls condition() until it returns something true, and returns that;
     gives up early if the program has ended (see watch.wait_for)."""
     return watch.wait_for(what, condition, timeout, interval)
+
+
+def read_text(path):
+    with open(path, "rb") as file:
+        return file.read().decode("utf-8", errors="replace")
 
 
 def windows_path(path):
@@ -96,8 +102,10 @@ class WineDesktop:
 
     # -- the program ---------------------------------------------------------
 
-    def start(self, *arguments):
-        """Starts the program in the desktop's folder and waits for its window."""
+    def start(self, *arguments, focus_in_input=True):
+        """Starts the program in the desktop's folder and waits for its window,
+        and for the focus in its input entry unless told otherwise (a message
+        box shown at once holds the focus)."""
         # Wine's own background processes inherit the standard streams: keep
         # them off pipes that the test would wait on.
         log_path = os.path.join(self.folder, "wine.log")
@@ -106,9 +114,23 @@ class WineDesktop:
             [self.wine_run, "--prefix=" + self.prefix, self.program, *arguments], cwd=self.folder,
             env=self.env, stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log)
         watch.watched = watch.Program(self.process, log_path)
-        wait_for("the window with the focus in the input entry",
-                 lambda: self.focused_entry() == 0, timeout=watch.STARTUP_BOUND)
+        if focus_in_input:
+            wait_for("the window with the focus in the input entry",
+                     lambda: self.focused_entry() == 0, timeout=watch.STARTUP_BOUND)
+        else:
+            wait_for("the window", lambda: self.show() is not None, timeout=watch.STARTUP_BOUND)
         return self
+
+    def run(self, *arguments):
+        """Runs the program to its end with its standard streams in files;
+        returns (exit code, standard output, standard error)."""
+        out_path, err_path = self.path("run.out"), self.path("run.err")
+        with open(out_path, "wb") as out, open(err_path, "wb") as err:
+            code = subprocess.run([self.wine_run, "--prefix=" + self.prefix, self.program,
+                                   *arguments], cwd=self.folder, env=self.env,
+                                  stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                  timeout=TIMEOUT).returncode
+        return code, read_text(out_path), read_text(err_path)
 
     def wait_exit(self, timeout=TIMEOUT):
         code = self.process.wait(timeout=timeout)
@@ -159,7 +181,25 @@ class WineDesktop:
         if box is None:
             return None
         texts = [c.text for c in box.controls.values() if c.kind.lower() == "static" and c.text]
-        return box.caption, "\n".join(texts).replace("\\r", "").splitlines()
+        # The probe writes line breaks as \r and \n.
+        text = "\n".join(texts).replace("\\r", "").replace("\\n", "\n")
+        return box.caption, text.splitlines()
+
+    # -- other programs ----------------------------------------------------------
+
+    def _probe(self, *arguments):
+        subprocess.run([self.wine_run, "--prefix=" + self.prefix, self.probe, *arguments],
+                       env=self.env, stdin=subprocess.DEVNULL, capture_output=True, check=True)
+
+    def set_entry_text(self, index, text):
+        """Sets an entry's text with WM_SETTEXT, as AutoHotkey, voice control or
+        a screen reader's "set value" does."""
+        self._probe("settext", WINDOW_CAPTION, str((INPUT_ENTRY, OUTPUT_ENTRY)[index]), text)
+        wait_for("the text set", lambda: self.entry_texts()[index] == text)
+
+    def press_by_action(self):
+        """Presses "Convert File" by its default action, without moving the focus."""
+        self._probe("press", WINDOW_CAPTION, str(CONVERT_FILE))
 
     # -- the user's hands ------------------------------------------------------
 

@@ -48,6 +48,14 @@ class BackendDriver {
   virtual int Label(Window& window, int control) = 0;
   virtual std::string Tooltip(Window& window, int control) = 0;
 
+  // Another program sets an entry's text, as a screen reader's or a voice
+  // control's "set value" does (AT-SPI setTextContents, WM_SETTEXT).
+  virtual void SetTextFromOutside(Window& window, int control, std::string_view text) = 0;
+  // A button pressed by its accessible default action, or clicked with the
+  // mouse; each returns once the window has taken the press.
+  virtual void PressByAccessibleAction(Window& window, int control) = 0;
+  virtual void Click(Window& window, int control) = 0;
+
   // Drags the files over a control (0: over the window, off every control)
   // and lets go; returns whether the drag showed that it would be taken.
   virtual bool Drop(Window& window, int control, const std::vector<std::string>& paths) = 0;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <optional>
@@ -89,6 +90,31 @@ class QtBackendDriver final : public BackendDriver {
 
   std::string Tooltip(Window& window, int control) override {
     return Widget(window, control)->toolTip().toStdString();
+  }
+
+  // What Qt's AT-SPI bridge does for setTextContents.
+  void SetTextFromOutside(Window& window, int control, std::string_view text) override {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Widget(window, control));
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->editableTextInterface(), nullptr);
+    face->editableTextInterface()->replaceText(
+        0, face->textInterface()->characterCount(),
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  }
+
+  // The press action animates the click and reports it a moment later.
+  void PressByAccessibleAction(Window& window, int control) override {
+    QWidget* button = Widget(window, control);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->actionInterface(), nullptr);
+    QSignalSpy clicked(qobject_cast<QAbstractButton*>(button), &QAbstractButton::clicked);
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(clicked.wait(2000)) << "the press action clicked nothing";
+  }
+
+  void Click(Window& window, int control) override {
+    QTest::mouseClick(Widget(window, control), Qt::LeftButton);
   }
 
   bool Drop(Window& window, int control, const std::vector<std::string>& paths) override {

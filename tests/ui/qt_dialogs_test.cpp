@@ -346,27 +346,33 @@ TEST_F(QtDialogsTest, CurrentDirectoryStaysAfterMovingInsideTheChooser) {
   }
 }
 
-TEST_F(QtDialogsTest, LongPathsAreCutToTheTarget) {
+TEST_F(QtDialogsTest, ALongPathIsTakenWholeOrRefusedWithAMessage) {
   const std::string long_folder = MakeFolder(dir, std::string(120, 'f'));
   for (const std::size_t length : {254u, 255u, 259u, 260u}) {
+    SCOPED_TRACE(length);
     const std::size_t name_length = length - long_folder.size() - 1;
     const std::string path =
         MakeFile(dir, std::string(120, 'f') + "/" + std::string(name_length - 4, 'n') + ".txd");
     ASSERT_EQ(path.size(), length);
+    const bool fits = length <= 254;
+    QString told;
+    QString caption;
     driver.WhenNextOpens([&](QWidget* chooser) {
+      if (!fits) {
+        driver.WhenNextOpens([&](QWidget* box) {
+          told = qobject_cast<QMessageBox*>(box)->text();
+          caption = box->windowTitle();
+          Click(qobject_cast<QMessageBox*>(box)->buttons().front());
+        });
+      }
       TypeName(chooser, path);
       Click(Button(chooser, QDialogButtonBox::Open));
     });
     std::string target = "old.txd";
-    const bool confirmed = Choose(target);
-    if (length < NAME_BUFFER_SIZE) {
-      EXPECT_TRUE(confirmed) << length;
-      EXPECT_EQ(target, path.substr(0, 254)) << length;
-    } else {
-      // Too long for the chooser's buffer: as if it had failed.
-      EXPECT_FALSE(confirmed) << length;
-      EXPECT_EQ(target, "old.txd");
-    }
+    EXPECT_EQ(Choose(target), fits);
+    EXPECT_EQ(target, fits ? path : "old.txd") << "never cut into another file's name";
+    EXPECT_EQ(told.contains(QString::fromStdString(path)), !fits) << told.toStdString();
+    EXPECT_EQ(caption, fits ? "" : "Convert file");
   }
 }
 

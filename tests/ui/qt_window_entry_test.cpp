@@ -80,11 +80,13 @@ TEST_P(EntryLimitTest, TheLimitCountsTheBytesTheVariableHolds) {
             std::string(252, 'a') + "\xc3\xa9");
 }
 
-TEST_P(EntryLimitTest, AVariableLongerThanTheEntryShowsItsFirst254Characters) {
+// The limit is on typing only: a press takes what the entry shows, so a cut
+// text could name another file.
+TEST_P(EntryLimitTest, AVariableLongerThanTheEntryShowsWhole) {
   std::string& variable = GetParam() == OLDFILENAME ? input_name_ : output_name_;
   variable = std::string(254, 'a') + "bc";
   window_->Redisplay(GetParam());
-  EXPECT_EQ(Entry(GetParam())->text(), QString(254, 'a'));
+  EXPECT_EQ(Entry(GetParam())->text(), QString(254, 'a') + "bc");
   EXPECT_EQ(variable.size(), 256u) << "a redisplay changes no variable";
 }
 

@@ -130,30 +130,56 @@ TEST_F(ChooseFileTest, PassesTitleAndTypes) {
   EXPECT_EQ(request.types[1].description, "All Files");
 }
 
-TEST_F(ChooseFileTest, StoresTheChosenPathCutToTheTarget) {
+TEST_F(ChooseFileTest, StoresTheChosenPathWholeOrNotAtAll) {
   struct Case {
     std::optional<std::string> answer;
     bool confirmed;
     std::string target;
+    bool told = false;
   };
   const std::string path254 = "/" + std::string(253, 'p');
   const Case cases[] = {
       {"/a/in.txd", true, "/a/in.txd"},
       {path254, true, path254},
-      {path254 + "x", true, path254},
-      {path254 + "xxxxx", true, path254},
-      // 260 characters do not fit the chooser's buffer: nothing comes back.
-      {path254 + "xxxxxx", false, "old.txd"},
+      // Cut to fit, the path would name another file: it is not taken, and
+      // the user is told why.
+      {path254 + "x", false, "old.txd", true},
+      {path254 + "xxxxx", false, "old.txd", true},
+      {path254 + std::string(300, 'x'), false, "old.txd", true},
       {"", false, "old.txd"},
       {std::nullopt, false, "old.txd"},
   };
   for (const auto& c : cases) {
+    const std::string shown_length = std::to_string(c.answer.value_or("(cancelled)").size());
+    SCOPED_TRACE(shown_length);
     window.answer = c.answer;
+    window.messages.clear();
     std::string target = "old.txd";
-    EXPECT_EQ(dialogs.ChooseFile("Choose", INPUT_FILTER, target), c.confirmed)
-        << c.answer.value_or("(cancelled)").size();
+    EXPECT_EQ(dialogs.ChooseFile("Choose", INPUT_FILTER, target), c.confirmed);
     EXPECT_EQ(target, c.target);
+    ASSERT_EQ(window.messages.size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(window.messages[0].first,
+                "This name is longer than the 254 characters a name can have here, so it was "
+                "not taken:\r\n" +
+                    *c.answer);
+      EXPECT_EQ(window.messages[0].second, "Convert file");
+    }
   }
+}
+
+TEST_F(ChooseFileTest, ATargetTooLongForTheNameBufferIsNotOfferedCut) {
+  // Cut to the buffer's 259 characters it would be the name of this file.
+  const std::string file = Below("/" + std::string(259 - root.size() - 1, 'n'));
+  ASSERT_EQ(file.size(), 259u);
+  std::string target = file + "x";
+  EXPECT_FALSE(dialogs.ChooseFile("Choose", INPUT_FILTER, target));
+  ASSERT_EQ(window.requests.size(), 1u);
+  EXPECT_EQ(window.requests[0].initial_name, "");
+  target = file;
+  dialogs.ChooseFile("Choose", INPUT_FILTER, target);
+  ASSERT_EQ(window.requests.size(), 2u);
+  EXPECT_EQ(window.requests[1].initial_name, file) << "259 characters fit the buffer";
 }
 
 TEST_F(ChooseFileTest, KeepsTheCurrentDirectoryWhateverTheDialogDoes) {

@@ -103,6 +103,65 @@ TEST_F(RedisplayTest, ARedisplayThatChangesTheTextShowsItFromItsStart) {
   EXPECT_THAT(Events(), IsEmpty()) << "a redisplay is no edit of the user's";
 }
 
+// What a screen reader reads back is what a press uses: a text set from
+// outside counts as a change, however the button is pressed.
+class TextSetFromOutsideTest : public BehaviourTest {
+ protected:
+  void Press(bool by_accessible_action) {
+    if (by_accessible_action) {
+      backend_.PressByAccessibleAction(*window_, BUTTON_START);
+    } else {
+      backend_.Click(*window_, BUTTON_START);
+    }
+  }
+};
+
+TEST_F(TextSetFromOutsideTest, APressTakesTheTextsShownHoweverItIsPressed) {
+  const struct {
+    const char* name;
+    std::string typed_input, typed_output;
+  } cases[] = {
+      {"over typed names", "A.txd", "AOut.txd"},
+      {"into empty entries", "", ""},
+  };
+  for (const bool by_accessible_action : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (by_accessible_action ? ", by action" : ", by mouse"));
+      input_name_.clear();
+      output_name_.clear();
+      SetUp();
+      OpenActive();
+      backend_.Type(*window_, c.typed_input);
+      window_->Focus(NEWFILENAME);
+      backend_.Type(*window_, c.typed_output);
+      window_->Focus(OLDFILENAME);
+      Events();
+      ASSERT_EQ(output_name_, c.typed_output);
+      backend_.SetTextFromOutside(*window_, OLDFILENAME, "B.txa");
+      backend_.SetTextFromOutside(*window_, NEWFILENAME, "Shown.txa");
+      EXPECT_EQ(backend_.Shown(*window_, OLDFILENAME), "B.txa");
+      Press(by_accessible_action);
+      const auto events = Events();
+      EXPECT_THAT(events, Contains(Field(&Event::kind, EventKind::Pressed)));
+      EXPECT_EQ(input_name_, "B.txa");
+      EXPECT_EQ(output_name_, "Shown.txa");
+      window_->Close();
+    }
+  }
+}
+
+TEST_F(TextSetFromOutsideTest, ATextLongerThanTheEntryTakesIsTakenWhole) {
+  const std::string long_name = "/" + std::string(300, 'n') + ".txa";
+  OpenActive();
+  backend_.SetTextFromOutside(*window_, NEWFILENAME, long_name);
+  ASSERT_EQ(backend_.Shown(*window_, NEWFILENAME), long_name);
+  backend_.PressByAccessibleAction(*window_, BUTTON_START);
+  Events();
+  EXPECT_EQ(output_name_, long_name) << "never a cut name that might be another file";
+  window_->RedisplayAll();
+  EXPECT_EQ(backend_.Shown(*window_, NEWFILENAME), long_name);
+}
+
 using AccessibilityTest = BehaviourTest;
 
 TEST_F(AccessibilityTest, ScreenReadersNameEveryControlThatTakesTheFocusOrShowsAValue) {

@@ -3,6 +3,7 @@
 // would, within the chooser's limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/support/temp_dir.h"
@@ -12,9 +13,15 @@
 namespace identstrip::ui::testing {
 namespace {
 
-// 259 characters: the longest path the chooser hands back.
-const std::string LONGEST = "/" + std::string(250, 'a') + "/b.txd.x";
+// 254 characters: the longest path an entry holds; one more does not fit.
+const std::string LONGEST = "/" + std::string(245, 'a') + "/b.txd.x";
 const std::string TOO_LONG = LONGEST + "y";
+
+std::string TooLongMessage(const std::string& path) {
+  return "message \"This name is longer than the 254 characters a name can have here, so it "
+         "was not taken:|" +
+         path + "\" \"Convert file\"";
+}
 
 TEST_F(MainWindowTest, AFileDroppedOnTheWindowOrTheInputEntryIsChosenAsTheInput) {
   for (const int target : {0, static_cast<int>(OLDFILENAME)}) {
@@ -39,16 +46,22 @@ TEST_F(MainWindowTest, AFileDroppedOnTheOutputEntryNamesTheOutputOnly) {
   EXPECT_EQ(*screen.input_name, "/data/Sales.txd");
 }
 
-TEST_F(MainWindowTest, ADroppedPathKeepsToTheChoosersLimits) {
+TEST_F(MainWindowTest, ADroppedPathThatDoesNotFitIsNotTakenAndTheUserIsToldWhy) {
   for (const int target : {0, static_cast<int>(NEWFILENAME)}) {
     SCOPED_TRACE(target);
     screen = FakeScreen();
-    screen.script = {Opened(), Dropped(target, TOO_LONG), Dropped(target, LONGEST), CloseRequest()};
+    screen.script = {Opened(),
+                     Type(OLDFILENAME, "/data/Typed.txd"),
+                     Type(NEWFILENAME, "/data/Mine.txd"),
+                     Dropped(target, TOO_LONG),
+                     Dropped(target, LONGEST),
+                     CloseRequest()};
     Run();
-    EXPECT_EQ(screen.RequestsAfter(Describe(Dropped(target, TOO_LONG))), Lines{})
-        << "a path the chooser could not hand back is not taken";
+    EXPECT_EQ(screen.RequestsAfter(Describe(Dropped(target, TOO_LONG))),
+              Lines{TooLongMessage(TOO_LONG)})
+        << "a path is never cut into another file's name";
     const std::string& changed = target == 0 ? *screen.input_name : *screen.output_name;
-    EXPECT_EQ(changed, LONGEST.substr(0, PATH_CAPACITY));
+    EXPECT_EQ(changed, LONGEST) << "a path of 254 characters fits whole";
   }
 }
 
@@ -78,16 +91,23 @@ TEST_F(MainWindowTest, TheFileTheProgramIsOpenedWithIsChosenAsTheInput) {
   const struct {
     const char* name;
     std::string opened, input, output;
+    std::string message = {};
   } cases[] = {
       {"a full path", full, full, proposed},
       {"a name in the current folder", "Sales.txa", full, proposed},
-      {"a path the chooser could not hand back", TOO_LONG, "", ""},
+      {"a path that does not fit", TOO_LONG, "", "", "This name is longer than the 254"},
+      {"a folder", here.string(), "", "", "This is a folder, not a file"},
+      {"a folder named by its relative path", ".", "", "", "This is a folder, not a file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     screen = FakeScreen();
     screen.script = {Opened(), CloseRequest()};
     Run(SystemFileSystem(), c.opened);
+    const auto messages = std::count_if(
+        screen.transcript.begin(), screen.transcript.end(),
+        [&](const std::string& line) { return line.starts_with("message \"" + c.message); });
+    EXPECT_EQ(messages, c.message.empty() ? 0 : 1) << "a name that is not taken is reported";
     EXPECT_EQ(*screen.input_name, c.input);
     EXPECT_EQ(*screen.output_name, c.output);
     EXPECT_EQ(screen.Shown(OLDFILENAME), Quoted(c.input));

@@ -118,7 +118,7 @@ TEST_F(MainWindowTest, ChoosingTheInputProposesTheOutputReplacingWhatItHeld) {
 }
 
 TEST_F(MainWindowTest, TheProposalLooksForTheDotInTheFileNameAndFitsTheEntry) {
-  const std::string long_folder = "/" + std::string(249, 'a');
+  const std::string long_folder = "/" + std::string(245, 'a');
   const struct {
     std::string chosen, proposed;
   } cases[] = {
@@ -126,7 +126,11 @@ TEST_F(MainWindowTest, TheProposalLooksForTheDotInTheFileNameAndFitsTheEntry) {
       {"/work/data.old/Sales.txa", "/work/data.old/SalesNI.txa"},
       {"C:\\Apps\\Sales.text", "C:\\Apps\\SalesNI.tex"},
       {"/a/Sales", "/a/SalesNI"},
-      {long_folder + ".txd", long_folder + "NI.t"},  // 254 characters chosen, cut to 254
+      {long_folder + "/b.txd", long_folder + "/bNI.txd"},  // a proposal of 254 characters
+      // 255 and 256 characters: cut, the proposal would name another file
+      // ("bbNI.tx", "bbbbbbbN"), so none is made and the user names the output.
+      {long_folder + "/bb.txd", ""},
+      {long_folder + "/bbbbbbb", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);

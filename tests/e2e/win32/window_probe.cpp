@@ -2,6 +2,8 @@
 // no accessibility bus sees Windows programs under Wine:
 //   window_probe show CAPTION      the window and each of its controls, one a line
 //   window_probe picture CAPTION FILE.png   a picture of the window, frame included
+//   window_probe settext CAPTION ID TEXT    sets a control's text, as another program does
+//   window_probe press CAPTION ID           presses a button by its default action
 // Exits with 1 when no top-level window has that caption.
 #define NOMINMAX
 #include <windows.h>
@@ -15,18 +17,33 @@ using std::min;
 #include <objidl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
+// As UTF-8, so that names outside the code page read as they are, with its
+// line breaks written \r and \n, so that it stays on its line.
 std::string TextOf(HWND window) {
-  char text[1024] = {};
+  wchar_t text[1024] = {};
   // Another program's controls answer WM_GETTEXT across the process border.
-  SendMessageTimeoutA(window, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text),
-                      SMTO_ABORTIFHUNG, 2000, nullptr);
-  return text;
+  SendMessageTimeoutW(window, WM_GETTEXT, sizeof(text) / sizeof(text[0]),
+                      reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+  char utf8[4096] = {};
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof(utf8), nullptr, nullptr);
+  std::string escaped;
+  for (const char* c = utf8; *c != '\0'; ++c) {
+    if (*c == '\r') {
+      escaped += "\\r";
+    } else if (*c == '\n') {
+      escaped += "\\n";
+    } else {
+      escaped += *c;
+    }
+  }
+  return escaped;
 }
 
 std::string ClassOf(HWND window) {
@@ -112,17 +129,48 @@ int Picture(HWND window, const char* file) {
 
 }  // namespace
 
+// What another program does to a control: AutoHotkey, voice control or a
+// screen reader's "set value" sends WM_SETTEXT; a button's accessible default
+// action is a BM_CLICK.
+int SetText(HWND window, int id, const char* text) {
+  HWND control = GetDlgItem(window, id);
+  if (control == nullptr) return 1;
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Widened(text).c_str()),
+                      SMTO_ABORTIFHUNG, 2000, &result);
+  return result == TRUE ? 0 : 1;
+}
+
+int Press(HWND window, int id) {
+  HWND control = GetDlgItem(window, id);
+  if (control == nullptr) return 1;
+  PostMessageW(control, BM_CLICK, 0, 0);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const std::string_view command = argc >= 3 ? argv[1] : "";
-  if (!((command == "show" && argc == 3) || (command == "picture" && argc == 4))) {
-    std::fprintf(stderr, "usage: window_probe show CAPTION | picture CAPTION FILE.png\n");
+  if (!((command == "show" && argc == 3) || (command == "picture" && argc == 4) ||
+        (command == "settext" && argc == 5) || (command == "press" && argc == 4))) {
+    std::fprintf(stderr,
+                 "usage: window_probe show CAPTION | picture CAPTION FILE.png |\n"
+                 "       settext CAPTION ID TEXT | press CAPTION ID\n");
     return 2;
   }
   // The window's places and pixels as the screen has them, at any DPI.
   SetProcessDPIAware();
   HWND window = FindWindowA(nullptr, argv[2]);
   if (window == nullptr) return 1;
-  const int result = command == "show" ? Show(window) : Picture(window, argv[3]);
+  int result = 0;
+  if (command == "show") {
+    result = Show(window);
+  } else if (command == "picture") {
+    result = Picture(window, argv[3]);
+  } else if (command == "settext") {
+    result = SetText(window, std::atoi(argv[3]), argv[4]);
+  } else {
+    result = Press(window, std::atoi(argv[3]));
+  }
   std::fflush(stdout);
   return result;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "conversion/win32/utf16.h"
 #include "tests/ui/backend_driver.h"
 #include "tests/ui/win32/win32_window_fixture.h"
 // DROPFILES, which needs windows.h first.
@@ -145,6 +146,22 @@ class Win32BackendDriver final : public BackendDriver {
     SendMessageA(Win32(window).Tooltip(), TTM_GETTEXTA, sizeof(text),
                  reinterpret_cast<LPARAM>(&tool));
     return text;
+  }
+
+  void SetTextFromOutside(Window& window, int control, std::string_view text) override {
+    SendMessageW(Handle(window, control), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(WideText(std::string(text)).c_str()));
+  }
+
+  // A button's default action, as Active Accessibility's button proxy does it.
+  void PressByAccessibleAction(Window& window, int control) override {
+    SendMessageW(Handle(window, control), BM_CLICK, 0, 0);
+    RunMessagesFor(Win32(window), 30);
+  }
+
+  void Click(Window& window, int control) override {
+    ClickOn(Handle(window, control));
+    RunMessagesFor(Win32(window), 100);
   }
 
   bool Drop(Window& window, int control, const std::vector<std::string>& paths) override {

@@ -102,10 +102,10 @@ TEST_P(EntryLimitTest, CountsUnitsAsWindowsCountsAPathAndKeepsCharactersWhole) {
   std::string& variable = GetParam() == OLDFILENAME ? input_name_ : output_name_;
   EXPECT_EQ(variable, std::string(252, 'a') + "\xE6\x97\xA5\xE6\x9C\xAC");
 
-  // A longer name shows cut to 254 units, before the pair, not inside it.
+  // A longer name shows whole, its pair included.
   variable = std::string(253, 'a') + "\xF0\x9D\x84\x9E";
   window_->Redisplay(GetParam());
-  EXPECT_EQ(shown(), std::wstring(253, L'a'));
+  EXPECT_EQ(shown(), std::wstring(253, L'a') + L"\xD834\xDD1E");
 }
 
 TEST_P(EntryLimitTest, APasteThatWouldPass254IsRefusedWhole) {
@@ -146,11 +146,13 @@ TEST_P(EntryLimitTest, APasteTakesTheFirstLineOnly) {
   EXPECT_EQ(win32_->BeepCount(), 0);
 }
 
-TEST_P(EntryLimitTest, AVariableLongerThanTheEntryShowsItsFirst254Characters) {
+// The limit is on typing only: a press takes what the entry shows, so a cut
+// text could name another file.
+TEST_P(EntryLimitTest, AVariableLongerThanTheEntryShowsWhole) {
   std::string& variable = GetParam() == OLDFILENAME ? input_name_ : output_name_;
   variable = std::string(254, 'a') + "bc";
   window_->Redisplay(GetParam());
-  EXPECT_EQ(TextOf(GetParam()), std::string(254, 'a'));
+  EXPECT_EQ(TextOf(GetParam()), std::string(254, 'a') + "bc");
   EXPECT_EQ(variable.size(), 256u) << "a redisplay changes no variable";
 }
 

@@ -34,15 +34,10 @@ QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The variable's text as an entry shows it: no longer than the entry edits
-// (0: no limit), cut before a whole character.
-QString EntryText(const std::string& value, std::size_t capacity) {
-  QString text = QString::fromLocal8Bit(value.data(), static_cast<qsizetype>(value.size()));
-  while (capacity > 0 && static_cast<std::size_t>(text.toLocal8Bit().size()) > capacity) {
-    const bool pair = text.size() >= 2 && text.back().isLowSurrogate();
-    text.chop(pair ? 2 : 1);
-  }
-  return text;
+// The variable's text as an entry shows it: whole, also beyond what the user
+// may type into the entry, since a press takes what the entry shows.
+QString EntryText(const std::string& value) {
+  return QString::fromLocal8Bit(value.data(), static_cast<qsizetype>(value.size()));
 }
 
 QFont WindowFont(const FontDefinition& definition) {
@@ -130,6 +125,12 @@ void QtWindow::CreateControl(const ControlDefinition& definition) {
     connect(entry, &QLineEdit::inputRejected, this, [this] {
       ++beeps_;
       QApplication::beep();
+    });
+    // A text set from outside (a screen reader's or voice control's "set
+    // value", through the accessibility bus) leaves the entry unmodified; it
+    // counts as a change all the same, so that a press takes what is shown.
+    connect(entry, &QLineEdit::textChanged, this, [this, entry] {
+      if (!redisplaying_) entry->setModified(true);
     });
   }
 }
@@ -266,13 +267,15 @@ void QtWindow::Redisplay(int number) {
   if (control == nullptr || control->variable == nullptr) return;
   if (auto* entry = qobject_cast<QLineEdit*>(control->widget)) {
     if (auto* const* text = std::get_if<std::string*>(control->variable)) {
-      const QString shown = EntryText(**text, control->definition.capacity);
+      const QString shown = EntryText(**text);
       // An entry that already shows its variable keeps the caret and the
       // selection of whoever is typing in it: every activation redisplays.
       if (entry->text() == shown) {
         entry->setModified(false);
       } else {
+        redisplaying_ = true;
         entry->setText(shown);
+        redisplaying_ = false;
         entry->setCursorPosition(0);
       }
     }

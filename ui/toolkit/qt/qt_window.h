@@ -96,6 +96,7 @@ class QtWindow final : public QObject, public Window {
   bool recentre_pending_ = false;
   bool accepts_dropped_files_ = false;
   bool drops_accepted_ = true;
+  bool redisplaying_ = false;  // the window itself sets an entry's text
   QMargins centred_with_frame_;
   QSize reported_size_;
   int beeps_ = 0;

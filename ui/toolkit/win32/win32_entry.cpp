@@ -29,12 +29,16 @@ std::optional<std::size_t> PastedLength(HWND entry) {
   return length;
 }
 
-std::string EntryText(HWND entry) {
+std::wstring WideEntryText(HWND entry) {
   const int length = GetWindowTextLengthW(entry);
   std::wstring text(static_cast<std::size_t>(std::max(length, 0)) + 1, L'\0');
   const int copied = GetWindowTextW(entry, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(std::max(copied, 0)));
-  return Utf8FromWide(text);
+  return text;
+}
+
+std::string EntryText(HWND entry) {
+  return Utf8FromWide(WideEntryText(entry));
 }
 
 bool InsertsCharacter(WPARAM character) {

@@ -19,8 +19,9 @@ bool WouldPassCapacity(HWND entry, std::size_t capacity, std::size_t inserted);
 // holds no text or cannot be opened.
 std::optional<std::size_t> PastedLength(HWND entry);
 
-// The text the entry shows now.
+// The text the entry shows now, as UTF-8 and as the entry holds it.
 std::string EntryText(HWND entry);
+std::wstring WideEntryText(HWND entry);
 
 // A character message that inserts a character (not a control key).
 bool InsertsCharacter(WPARAM character);

@@ -390,15 +390,15 @@ void Win32Window::Redisplay(int number) {
   if (control == nullptr || control->variable == nullptr || control->handle == nullptr) return;
   if (control->definition.kind == ControlKind::Entry) {
     if (auto* const* text = std::get_if<std::string*>(control->variable)) {
-      // The entry counts its capacity in UTF-16 units, as Windows counts a
-      // path, and a name is never cut inside a character.
-      const std::size_t capacity = control->definition.capacity;
-      const std::string_view shown =
-          capacity > 0 ? Utf16Prefix(**text, capacity) : std::string_view(**text);
-      // An entry that already shows its variable keeps the caret and the
-      // selection of whoever is typing in it: every activation redisplays.
-      if (EntryText(control->handle) != shown) {
-        SetWindowTextW(control->handle, WideText(shown).c_str());
+      // The variable shows whole, also beyond what the user may type into
+      // the entry, since a press takes what the entry shows. An entry that
+      // already shows its variable keeps the caret and the selection of
+      // whoever is typing in it: every activation redisplays.
+      const std::wstring shown = WideText(**text);
+      if (WideEntryText(control->handle) != shown) {
+        redisplaying_ = true;
+        SetWindowTextW(control->handle, shown.c_str());
+        redisplaying_ = false;
         SendMessageW(control->handle, EM_SETSEL, 0, 0);
       }
       SendMessageW(control->handle, EM_SETMODIFY, FALSE, 0);

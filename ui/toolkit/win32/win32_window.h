@@ -135,6 +135,7 @@ class Win32Window final : public Window {
   bool minimized_ = false;
   bool accepts_dropped_files_ = false;
   bool high_contrast_ = false;
+  bool redisplaying_ = false;  // the window itself sets an entry's text
   int beeps_ = 0;
 };
 

@@ -182,6 +182,14 @@ LRESULT Win32Window::HandleControlMessage(Control& control, UINT message, WPARAM
 }
 
 LRESULT Win32Window::HandleEntryMessage(Control& control, UINT message, WPARAM w, LPARAM l) {
+  // A WM_SETTEXT from another program (AutoHotkey, voice control, a screen
+  // reader's "set value") leaves the entry unmodified; it counts as a change
+  // all the same, so that a press takes what is shown.
+  if (message == WM_SETTEXT && !redisplaying_) {
+    const LRESULT result = CallWindowProcW(control.original, control.handle, message, w, l);
+    SendMessageW(control.handle, EM_SETMODIFY, TRUE, 0);
+    return result;
+  }
   const std::size_t capacity = control.definition.capacity;
   if (capacity > 0 && !closed_) {
     switch (message) {
