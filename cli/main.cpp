@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/compare.h"
+#include "cli/git_setup.h"
 #include "cli/interruption.h"
 #include "cli/message_output.h"
 #include "cli/program_info.h"
 #include "cli/run_conversions.h"
 #include "cli/stream_files.h"
+#include "cli/textconv_check.h"
 #include "conversion/file_system.h"
 
 #ifdef _WIN32
@@ -79,8 +82,17 @@ int Run(std::vector<std::string> arguments) {
       return Show(HelpText(), closed.output);
     case Action::ShowVersion:
       return Show(VersionText(), closed.output);
+    case Action::Compare:
+      return RunCompare(*parsed.command_line, stderr);
+    case Action::GitInstall:
+    case Action::GitUninstall:
+      return RunGitSetup(*parsed.command_line, stdout, stderr);
     case Action::Convert:
       break;
+  }
+  if (const auto misuse = TextconvMisuse(*parsed.command_line)) {
+    WriteMessage(stderr, std::string(PROGRAM_NAME) + ": " + *misuse + "\n");
+    return EXIT_USAGE;
   }
   return RunConversions(*parsed.command_line, closed, identstrip::SystemFileSystem(), stderr);
 }
@@ -92,11 +104,14 @@ int Run(std::vector<std::string> arguments) {
 // held as UTF-8 like every name in the program.
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
+  bool program_arguments = false;
   for (int i = 0; i < argc; ++i) {
-    // "/?" asks for the help, as with every Windows program; it cannot name a file.
-    arguments.push_back(i > 0 && std::wstring_view(argv[i]) == L"/?"
+    // "/?" asks for the help, as with every Windows program; it cannot name a
+    // file. After --compare it is the compared program's.
+    arguments.push_back(i > 0 && !program_arguments && std::wstring_view(argv[i]) == L"/?"
                             ? "--help"
                             : identstrip::Utf8FromWide(argv[i]));
+    program_arguments = program_arguments || arguments.back() == identstrip::cli::COMPARE_OPTION;
   }
   return Run(std::move(arguments));
 }
