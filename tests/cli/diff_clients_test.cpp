@@ -264,7 +264,6 @@ TEST_F(DiffClients, SvnDiffCmd) {
       << diff;
   EXPECT_NE(diff.find("\n-old line\r\n+new line\r\n"), std::string::npos) << diff;
   EXPECT_EQ(diff.find("IDENT"), std::string::npos) << diff;
-  std::cout << "svn diff --diff-cmd identstrip-cli -x \"--compare diff -u\":\n" << diff;
 
   // A window takes the labels too.
   Ok("svn", {config, "diff", "--diff-cmd", "identstrip-cli", "-x", "--compare meld"}, checkout);
