@@ -5,6 +5,10 @@
 // place.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "conversion/win32/utf16.h"
 #include "conversion/win32/windows_api.h"
 #include "tests/cli/compare_stand_in.h"
@@ -16,14 +20,36 @@ namespace fs = std::filesystem;
 constexpr char kBase[] = "!!> IDENT(1),PRE(APP)\r\nold line\r\n";
 constexpr char kMine[] = "!!> IDENT(2),PRE(APP)\r\nnew line\r\n";
 
-// The command line as the client hands it to CreateProcess: no quoting of
-// ours comes between; the environment of `runs` is this process's meanwhile.
-int RunCommandLine(const std::string& command_line, const CompareRuns& runs) {
-  for (const auto& variable : runs.Environment(0)) {
-    const std::size_t equals = variable.find('=');
-    SetEnvironmentVariableW(WideText(variable.substr(0, equals)).c_str(),
-                            WideText(variable.substr(equals + 1)).c_str());
+// While it lives, the environment of `runs` is this process's, for the
+// program it starts; afterwards the variables are as they were.
+class BorrowedEnvironment {
+ public:
+  explicit BorrowedEnvironment(const CompareRuns& runs) {
+    for (const auto& variable : runs.Environment(0)) {
+      const std::size_t equals = variable.find('=');
+      const std::wstring name = WideText(variable.substr(0, equals));
+      wchar_t value[32768];
+      const DWORD length = GetEnvironmentVariableW(name.c_str(), value, 32768);
+      saved_.push_back({name, length > 0 ? std::optional<std::wstring>(value) : std::nullopt});
+      SetEnvironmentVariableW(name.c_str(), WideText(variable.substr(equals + 1)).c_str());
+    }
   }
+  ~BorrowedEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
+    }
+  }
+  BorrowedEnvironment(const BorrowedEnvironment&) = delete;
+  BorrowedEnvironment& operator=(const BorrowedEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved_;
+};
+
+// The command line as the client hands it to CreateProcess: no quoting of
+// ours comes between.
+int RunCommandLine(const std::string& command_line, const CompareRuns& runs) {
+  const BorrowedEnvironment environment(runs);
   std::wstring line = WideText(command_line);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
