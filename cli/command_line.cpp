@@ -19,6 +19,9 @@ namespace {
 constexpr char SHORT_OPTIONS[] = "-:o:d:cqhV";
 constexpr int OPERAND = 1;
 
+// Long options without a letter of their own.
+enum LongOnly : int { COMPARE = 256, GIT_INSTALL, GIT_UNINSTALL, GLOBAL };
+
 const option LONG_OPTIONS[] = {
     {"output", required_argument, nullptr, 'o'},
     {"output-dir", required_argument, nullptr, 'd'},
@@ -26,6 +29,10 @@ const option LONG_OPTIONS[] = {
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
+    {"compare", no_argument, nullptr, COMPARE},
+    {"git-install", no_argument, nullptr, GIT_INSTALL},
+    {"git-uninstall", no_argument, nullptr, GIT_UNINSTALL},
+    {"global", no_argument, nullptr, GLOBAL},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -51,6 +58,48 @@ bool IsOptionLetter(int letter) {
          std::strchr(SHORT_OPTIONS, letter) != nullptr;
 }
 
+// The long option that `typed` ("--name", without "=value") names, exactly
+// or as its unique abbreviation; `matches` counts the candidates.
+const option* LongOptionNamed(std::string_view typed, int& matches) {
+  matches = 0;
+  const option* match = nullptr;
+  for (const option* known = LONG_OPTIONS; known->name != nullptr; ++known) {
+    const std::string_view name = known->name;
+    if (typed.size() > 2 && name.starts_with(typed.substr(2))) {
+      match = known;
+      matches = name == typed.substr(2) ? 1 : matches + 1;
+      if (name == typed.substr(2)) break;
+    }
+  }
+  return matches == 1 ? match : nullptr;
+}
+
+// Where --compare stands among the arguments, as getopt would find it: not
+// after "--", not as the argument of -o or -d; 0 when it is not there.
+std::size_t CompareOptionAt(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string_view element = arguments[i];
+    if (element == "--") return 0;
+    if (element.starts_with("--")) {
+      if (element.find('=') != std::string_view::npos) continue;
+      int matches = 0;
+      const option* named = LongOptionNamed(element, matches);
+      if (named != nullptr && named->val == COMPARE) return i;
+      if (named != nullptr && named->has_arg == required_argument) ++i;
+    } else if (element.size() > 1 && element[0] == '-') {
+      // A bundle of letters: the first that takes an argument takes the
+      // rest of the element, or the next element when it is the last.
+      for (std::size_t at = 1; at < element.size(); ++at) {
+        const char* letter = std::strchr(SHORT_OPTIONS, element[at]);
+        if (letter == nullptr || !IsOptionLetter(element[at]) || letter[1] != ':') continue;
+        if (at + 1 == element.size()) ++i;
+        break;
+      }
+    }
+  }
+  return 0;
+}
+
 // What is wrong with the option that getopt stopped at: `result` is what it
 // returned, `letter` its optopt and `element` the command line element before
 // optind, which holds the option when it is a long one: an unknown or
@@ -67,15 +116,7 @@ std::string OptionProblem(int result, int letter, std::string_view element) {
   // that takes none, so the element itself tells.
   const std::string_view typed = element.substr(0, element.find('='));
   int matches = 0;
-  const option* match = nullptr;
-  for (const option* known = LONG_OPTIONS; known->name != nullptr; ++known) {
-    const std::string_view name = known->name;
-    if (typed.size() > 2 && name.starts_with(typed.substr(2))) {
-      match = known;
-      matches = name == typed.substr(2) ? 1 : matches + 1;
-      if (name == typed.substr(2)) break;
-    }
-  }
+  const option* match = LongOptionNamed(typed, matches);
   if (matches == 1 && typed.size() < element.size() && match->has_arg == no_argument) {
     return "option " + Quoted("--" + std::string(match->name)) + " doesn't allow an argument";
   }
@@ -98,6 +139,43 @@ const char* OptionName(OutputChoice choice) {
   return "";
 }
 
+// A command line of --compare or of the git setup: none of the conversion's
+// FILEs or outputs, and what each needs of the program's part.
+ParsedCommandLine CheckedOtherAction(CommandLine command_line, bool compare,
+                                     std::vector<std::string> program_command, bool output_given) {
+  const bool git =
+      command_line.action == Action::GitInstall || command_line.action == Action::GitUninstall;
+  const std::string what =
+      git ? command_line.action == Action::GitInstall ? "--git-install" : "--git-uninstall"
+          : std::string(COMPARE_OPTION);
+  if (!git && command_line.global) {
+    return UsageError("option --global goes with --git-install or --git-uninstall");
+  }
+  if (!git && !compare) return UsageError("no action for the options given");
+  if (output_given) {
+    return UsageError("option " + what + " cannot be used with " +
+                      OptionName(command_line.output_choice));
+  }
+  if (!command_line.inputs.empty()) {
+    return UsageError(compare && !git ? "the files to compare go after the PROGRAM of " + what
+                                      : "option " + what + " takes no FILE");
+  }
+  if (command_line.action == Action::GitUninstall && compare) {
+    return UsageError("option --git-uninstall takes no --compare");
+  }
+  if (command_line.action == Action::GitInstall && compare && program_command.empty()) {
+    return UsageError("option --compare needs a PROGRAM");
+  }
+  if (!git) {
+    if (program_command.size() < 3) {
+      return UsageError("option --compare needs a PROGRAM and the two files to compare");
+    }
+    command_line.action = Action::Compare;
+  }
+  command_line.program_command = std::move(program_command);
+  return {std::move(command_line), {}, false};
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments,
@@ -106,6 +184,15 @@ ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments,
   // whole path; it permutes the array, so it gets a copy of its own.
   if (arguments.empty()) arguments.emplace_back();
   arguments[0] = PROGRAM_NAME;
+  // What follows --compare is the program's, and getopt never sees it.
+  std::vector<std::string> program_command;
+  bool compare = false;
+  if (const std::size_t at = CompareOptionAt(arguments); at > 0) {
+    compare = true;
+    program_command.assign(arguments.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                           arguments.end());
+    arguments.resize(at);
+  }
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -160,6 +247,20 @@ ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments,
         return Only(Action::ShowHelp);
       case 'V':
         return Only(Action::ShowVersion);
+      case GIT_INSTALL:
+      case GIT_UNINSTALL: {
+        const Action action = option == GIT_INSTALL ? Action::GitInstall : Action::GitUninstall;
+        if (command_line.action != Action::Convert && command_line.action != action) {
+          return UsageError("options --git-install and --git-uninstall cannot be used together");
+        }
+        command_line.action = action;
+        break;
+      }
+      case GLOBAL:
+        command_line.global = true;
+        break;
+      case COMPARE:  // spelled so that it was not found as the program's start
+        return UsageError("option " + Quoted(COMPARE_OPTION) + " must come before the PROGRAM");
       default: {
         const int at = optind > 1 && optind <= argc ? optind - 1 : 0;
         return UsageError(OptionProblem(option, optopt, argv[at] != nullptr ? argv[at] : ""));
@@ -168,6 +269,11 @@ ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments,
   }
   // Those after "--" are names, whatever they look like.
   for (int i = optind; i < argc; ++i) operands.emplace_back(argv[i]);
+  if (compare || command_line.action != Action::Convert || command_line.global) {
+    command_line.inputs = std::move(operands);
+    return CheckedOtherAction(std::move(command_line), compare, std::move(program_command),
+                              output_given);
+  }
   for (const auto& operand : operands) {
     if (operand == STANDARD_STREAM_ARGUMENT) {
       command_line.inputs.push_back(operand);

@@ -10,7 +10,10 @@ namespace identstrip::cli {
 // Stands for standard input among the FILEs.
 inline constexpr std::string_view STANDARD_STREAM_ARGUMENT = "-";
 
-enum class Action { Convert, ShowHelp, ShowVersion };
+enum class Action { Convert, Compare, GitInstall, GitUninstall, ShowHelp, ShowVersion };
+
+// The option that hands the rest of the command line to another program.
+inline constexpr std::string_view COMPARE_OPTION = "--compare";
 
 enum class OutputChoice {
   Proposed,        // each FILE into its proposed name, beside it
@@ -26,6 +29,11 @@ struct CommandLine {
   OutputChoice output_choice = OutputChoice::Proposed;
   std::string target;
   bool quiet = false;
+  // --compare: the program, its arguments and, for Compare, the two files
+  // last; as given, none of it read as this program's options.
+  std::vector<std::string> program_command;
+  // --global: the git setup of the user rather than of the repository.
+  bool global = false;
 };
 
 // The command line, or the reason it is not usable; an option that getopt
@@ -39,7 +47,9 @@ struct ParsedCommandLine {
   bool show_usage = false;
 };
 
-// Reads the arguments with getopt_long, so that bundled options, -oFILE,
+// Reads the arguments with getopt_long, up to --compare, after which
+// everything belongs to the program it names, as with env or nice; so that
+// bundled options, -oFILE,
 // --output FILE, unique abbreviations, options after names and "--" behave as
 // on any other command line. `arguments[0]` is the program's name. Each
 // operand then stands for the FILEs the platform reads it as (wildcards on

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/compare.h"
+#include "cli/git_setup.h"
 #include "cli/interruption.h"
 #include "cli/message_output.h"
 #include "cli/program_info.h"
 #include "cli/run_conversions.h"
 #include "cli/stream_files.h"
+#include "cli/textconv_check.h"
 #include "conversion/file_system.h"
 
 #ifdef _WIN32
@@ -80,8 +83,17 @@ int Run(std::vector<std::string> arguments) {
       return Show(HelpText(), closed.output);
     case Action::ShowVersion:
       return Show(VersionText(), closed.output);
+    case Action::Compare:
+      return RunCompare(*parsed.command_line, stderr);
+    case Action::GitInstall:
+    case Action::GitUninstall:
+      return RunGitSetup(*parsed.command_line, stdout, stderr);
     case Action::Convert:
       break;
+  }
+  if (const auto misuse = TextconvMisuse(*parsed.command_line)) {
+    WriteMessage(stderr, std::string(PROGRAM_NAME) + ": " + *misuse + "\n");
+    return EXIT_USAGE;
   }
   return RunConversions(*parsed.command_line, closed, identstrip::SystemFileSystem(), stderr);
 }

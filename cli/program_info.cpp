@@ -24,6 +24,9 @@ namespace {
 
 std::string_view HelpText() {
   return R"(Usage: identstrip-cli [OPTION]... [FILE]...
+  or:  identstrip-cli [-q] --compare PROGRAM [ARGUMENT]... OLD NEW
+  or:  identstrip-cli --git-install [--global] [--compare PROGRAM [ARGUMENT]...]
+  or:  identstrip-cli --git-uninstall [--global]
 Write a copy of each Clarion TXD or TXA FILE with its "!!> IDENT" items
 stripped and every line normalised: tabs expanded to blanks, trailing blanks
 dropped, lines longer than 5012 characters cut, every line ended by CR LF.
@@ -45,6 +48,18 @@ standard output. -o - writes to standard output too.
   -h, --help             display this help and exit
   -V, --version          display the version and exit
 
+Comparing in a diff tool:
+      --compare PROGRAM [ARGUMENT]... OLD NEW
+                         run PROGRAM with converted read-only copies of the
+                         files or folders OLD and NEW in their place, wait
+                         for it and exit with its exit status; everything
+                         after --compare is PROGRAM's
+      --git-install      set git up to diff TXD and TXA files converted, in
+                         this repository; with --compare PROGRAM, also the
+                         difftool "clarion" that runs PROGRAM so
+      --git-uninstall    take out what --git-install set
+      --global           your user's git settings, not the repository's
+
 Problems are reported on standard error, one line each. A copy that cannot be
 completed (a full disk, a read error, an interrupted run) is removed, so a
 copy that exists is complete.
@@ -53,6 +68,8 @@ Exit status:
   0  every FILE was converted
   1  at least one FILE could not be converted; the others were
   2  the command line was not usable; nothing was converted
+With --compare it is PROGRAM's, 2 when the copies could not be made, 126 or
+127 when PROGRAM could not be started or found.
 )" INTERRUPTED_RUN R"(
 For diffs without IDENT noise, git runs "identstrip-cli --stdout FILE" as the
 textconv of TXD and TXA files; )" WHERE_TO_READ_MORE R"( shows how.

@@ -44,6 +44,9 @@ ClosedStandardStreams OpenClosedStandardStreams();
 
 bool IsTerminal(int fd);
 
+// Whether `fd` is a pipe, as the output of a program that another one reads.
+bool IsPipe(int fd);
+
 // Holds the regular file behind `fd` as an input is held while it is read:
 // others may read it but no conversion may write it. Fails with the cause
 // InUse when a conversion is writing it.

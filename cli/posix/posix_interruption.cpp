@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/interruption.h"
+#include "cli/posix/posix_ending_signals.h"
 
 namespace identstrip::cli {
 namespace {
@@ -46,6 +47,8 @@ void EndRun(int signal_number) {
   ::raise(signal_number);
 }
 
+}  // namespace
+
 sigset_t EndingSignals() {
   sigset_t set;
   sigemptyset(&set);
@@ -55,8 +58,6 @@ sigset_t EndingSignals() {
   }
   return set;
 }
-
-}  // namespace
 
 void InstallInterruptionHandlers() {
   struct sigaction action {};

@@ -95,6 +95,11 @@ bool IsTerminal(int fd) {
   return ::isatty(fd) == 1;
 }
 
+bool IsPipe(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
 // The lock belongs to an open file description, which the process that
 // started the run may share (a script's own standard input): locked there, the
 // file would stay held after the run, until that process closed it. So a

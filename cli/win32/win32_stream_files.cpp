@@ -110,6 +110,12 @@ bool IsTerminal(int fd) {
   return _isatty(fd) != 0;
 }
 
+bool IsPipe(int fd) {
+  const intptr_t handle = _get_osfhandle(fd);
+  return handle != -1 && handle != -2 &&
+         GetFileType(reinterpret_cast<HANDLE>(handle)) == FILE_TYPE_PIPE;
+}
+
 // The shell opened standard input's file with a share mode of its choosing;
 // a conversion's own open of the file is what the sharing rules act on.
 ResultCode HoldForReading(int) {

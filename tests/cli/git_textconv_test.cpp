@@ -79,5 +79,35 @@ TEST_F(GitTextconv, RealChangesStillShowWithoutIdents) {
   EXPECT_NE(Git({"diff", "--", "notes.txt"}).find("+!!> IDENT(2),kept"), std::string::npos);
 }
 
+// Configured without --stdout, as converters that print are configured, the
+// textconv would write a copy beside git's file and give git nothing to
+// read: every diff would be empty. It fails loudly instead, writing nothing.
+TEST_F(GitTextconv, WithoutStdoutFailsLoudly) {
+  TempDir temporary;
+  environment_.push_back("TMPDIR=" + temporary.Path().string());
+  Git({"config", "diff.clarion.textconv", "identstrip-cli"});
+  WriteBytes(repository_.Path() / "app.txa", "!!> IDENT(1),PRE(APP)\r\nold line\r\n");
+  Commit();
+  WriteBytes(repository_.Path() / "app.txa", "!!> IDENT(2),PRE(APP)\r\nnew line\r\n");
+
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"diff"}, std::vector<std::string>{"log", "-p"}}) {
+    const auto result =
+        RunProgram("git", command, {.folder = repository_.Path(), .environment = environment_});
+    EXPECT_NE(result.exit_code, 0) << command[0] << " showed: " << result.output;
+    EXPECT_NE(result.errors.find(": not converted: git reads a textconv from standard output; "
+                                 "set it to \"identstrip-cli --stdout\"\n"),
+              std::string::npos)
+        << result.errors;
+  }
+  EXPECT_EQ(FilesIn(repository_.Path()),
+            (std::vector<std::string>{".git", ".gitattributes", "app.txa"}));
+  EXPECT_EQ(FilesIn(temporary.Path()), std::vector<std::string>());
+  // Run by hand, with the proposed name, it converts as ever.
+  const auto by_hand = RunCli({"app.txa"}, {.folder = repository_.Path()});
+  EXPECT_EQ(by_hand.exit_code, 0) << by_hand.errors;
+  EXPECT_TRUE(fs::exists(repository_.Path() / "appNI.txa"));
+}
+
 }  // namespace
 }  // namespace identstrip::cli::testing

@@ -79,7 +79,36 @@ INSTANTIATE_TEST_SUITE_P(
                   "standard input ('-') can be read only once"},
         UsageCase{"StandardInputIntoAFolder",
                   {"-d", "x", "-"},
-                  "standard input ('-') has no name to give its output in a folder"}),
+                  "standard input ('-') has no name to give its output in a folder"},
+        UsageCase{"CompareWithOneFile",
+                  {"--compare", "diff", "a.txa"},
+                  "option --compare needs a PROGRAM and the two files to compare"},
+        // -o takes "--compare" as its argument here, and --compare names no
+        // program.
+        UsageCase{"CompareAsAnOptionsArgument",
+                  {"-o", "--compare", "diff", "a.txa", "b.txa"},
+                  "option -o takes exactly one input file"},
+        UsageCase{"CompareWithAnOutput",
+                  {"-d", "x", "--comp", "diff", "a.txa", "b.txa"},
+                  "option --compare cannot be used with -d"},
+        UsageCase{"CompareAfterFiles",
+                  {"a.txa", "--compare", "diff", "a.txa", "b.txa"},
+                  "the files to compare go after the PROGRAM of --compare"},
+        UsageCase{"GlobalAlone",
+                  {"--global", "a.txa"},
+                  "option --global goes with --git-install or --git-uninstall"},
+        UsageCase{"InstallAndUninstall",
+                  {"--git-install", "--git-uninstall"},
+                  "options --git-install and --git-uninstall cannot be used together"},
+        UsageCase{
+            "InstallWithAFile", {"--git-install", "a.txa"}, "option --git-install takes no FILE"},
+        UsageCase{"InstallWithoutProgram",
+                  {"--git-install", "--compare"},
+                  "option --compare needs a PROGRAM"},
+        UsageCase{"UninstallWithCompare",
+                  {"--git-uninstall", "--compare", "meld"},
+                  "option --git-uninstall takes no --compare"},
+        UsageCase{"GitAbbreviated", {"--g"}, "option '--g' is ambiguous"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Help, DescribesTheOptionsExitCodesAndRecipe) {
@@ -88,10 +117,12 @@ TEST(Help, DescribesTheOptionsExitCodesAndRecipe) {
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.errors, "");
     for (const char* part :
-         {"Usage: identstrip-cli [OPTION]... [FILE]...", "-o, --output=FILE",
-          "-d, --output-dir=DIR", "-c, --stdout", "-q, --quiet", "-V, --version",
-          "  0  every FILE was converted", "  1  at least one FILE could not be converted",
-          "  2  the command line was not usable", "identstrip-cli --stdout FILE"}) {
+         {"Usage: identstrip-cli [OPTION]... [FILE]...",
+          "or:  identstrip-cli [-q] --compare PROGRAM [ARGUMENT]... OLD NEW", "--git-install",
+          "--git-uninstall", "--global", "-o, --output=FILE", "-d, --output-dir=DIR",
+          "-c, --stdout", "-q, --quiet", "-V, --version", "  0  every FILE was converted",
+          "  1  at least one FILE could not be converted", "  2  the command line was not usable",
+          "identstrip-cli --stdout FILE"}) {
       EXPECT_NE(result.output.find(part), std::string::npos) << option << " lacks: " << part;
     }
     for (const std::string& part : HelpPartsOfTheSystem()) {

@@ -39,6 +39,9 @@ identstrip-cli --output-dir cl|clean;cleaner
 identstrip-cli -o cl|clean;clean.txa;cleaner
 identstrip-cli Sa|Sales.TXA
 identstrip-cli --version |
+identstrip-cli --g|--git-install;--git-uninstall;--global
+identstrip-cli -q --compare identstrip-cli --std|--stdout
+identstrip-cli --compare no-such-tool -u Sa|Sales.TXA
 CASES
 
 finish

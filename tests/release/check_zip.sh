@@ -40,7 +40,8 @@ check "README.txt speaks of make targets: $(grep -m1 -E '\bmake [a-z]' "$readme"
   not grep -qE '\bmake [a-z]' "$readme"
 check "README.txt links to pictures: $(grep -m1 -E '!\[|\.png|\.svg' "$readme")" \
   not grep -qE '!\[|\.png|\.svg' "$readme"
-for topic in "identstrip-cli" "PowerShell" "textconv" "Uninstall" "Convert File" "LICENSE.txt"; do
+for topic in "identstrip-cli" "PowerShell" "textconv" "Uninstall" "Convert File" "LICENSE.txt" \
+  "Compare in your diff tool"; do
   check "README.txt says nothing of $topic" grep -q "$topic" "$readme"
 done
 
