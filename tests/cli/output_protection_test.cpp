@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/cli/cli_process.h"
+#include "tests/cli/posix/another_user.h"
 #include "tests/cli/posix/background_cli.h"
 
 namespace identstrip::cli::testing {
@@ -104,23 +105,22 @@ std::function<void()> As(const User& who, mode_t umask = 022) {
   };
 }
 
-// A fresh folder under /tmp that every user may enter, holding a copy of the
+// A folder whose whole path every user may enter, holding a copy of the
 // program, so that no user depends on the folders above the build to reach
 // it.
 class OpenFolder {
  public:
-  OpenFolder() : folder_(fs::path("/tmp")) {
-    fs::permissions(folder_.Path(), fs::perms(0755));
-    fs::create_directory(folder_.Path() / "bin");
-    fs::copy_file(CliPath(), Program());
-    fs::permissions(Program(), fs::perms(0755));
+  OpenFolder() {
+    if (folder_.Missing().empty()) program_ = folder_.CopyOfProgram(CliPath()).string();
   }
+  const std::string& Missing() const { return folder_.Missing(); }
   const fs::path& Path() const { return folder_.Path(); }
   fs::path At(const std::string& name) const { return folder_.Path() / name; }
-  std::string Program() const { return At("bin/identstrip-cli").string(); }
+  const std::string& Program() const { return program_; }
 
  private:
-  TempDir folder_;
+  FolderForAnotherUser folder_;
+  std::string program_;
 };
 
 // The earlier output of a case, as a test prepares it.
@@ -143,10 +143,11 @@ void Prepare(const fs::path& path, const Earlier& earlier) {
   }
 }
 
-class ProtectionTest : public ::testing::Test {
+class ProtectionAsAnotherUserTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can make files of other users";
+    if (!folder_.Missing().empty()) GTEST_SKIP() << folder_.Missing();
     WriteBytes(folder_.At("in.txa"), kInput);
     fs::permissions(folder_.At("in.txa"), fs::perms(0644));
     fs::create_directory(folder_.At("out"));
@@ -159,7 +160,8 @@ class ProtectionTest : public ::testing::Test {
 // Each case: who runs, what the earlier output was, and either what the new
 // one keeps (exit 0) or the message that says what would be lost (exit 1,
 // the earlier output left whole).
-TEST_F(ProtectionTest, TheReplacementKeepsWhatProtectedTheEarlierOutputOrDoesNotHappen) {
+TEST_F(ProtectionAsAnotherUserTest,
+       TheReplacementKeepsWhatProtectedTheEarlierOutputOrDoesNotHappen) {
   const User root{0, 0, {}};
   const User runner_in_group{RUNNER, RUNNER, {SHARED_GROUP}};
   const User runner_alone{RUNNER, RUNNER, {}};
@@ -252,7 +254,7 @@ TEST_F(ProtectionTest, TheReplacementKeepsWhatProtectedTheEarlierOutputOrDoesNot
 // A new output gets what a shell's redirection into the same folder gives a
 // new file, under the same umask: the umask's bits, or the folder's default
 // access list, which the umask does not touch.
-TEST_F(ProtectionTest, ANewOutputGetsWhatARedirectionGives) {
+TEST_F(ProtectionAsAnotherUserTest, ANewOutputGetsWhatARedirectionGives) {
   struct Case {
     const char* what;
     const char* default_acl;  // of the folder; nullptr: none
@@ -286,7 +288,7 @@ TEST_F(ProtectionTest, ANewOutputGetsWhatARedirectionGives) {
 // A folder the user may not write takes no new file, so an output there is
 // not replaced, even one that the user may write; the message names the
 // folder and says why, whichever way the output was named.
-TEST_F(ProtectionTest, AFolderTheUserCannotWriteKeepsItsOutputAndIsNamed) {
+TEST_F(ProtectionAsAnotherUserTest, AFolderTheUserCannotWriteKeepsItsOutputAndIsNamed) {
   fs::create_directory(folder_.At("locked"));
   fs::permissions(folder_.At("locked"), fs::perms(0755));
   WriteBytes(folder_.At("locked/in.txa"), kInput);
