@@ -104,7 +104,7 @@ TEST(Wildcards, AreNeverExpandedOutsideFileNames) {
   const Case cases[] = {
       {{"-o", "*.txa", "a.txd"}, "identstrip-cli: *.txa: cannot "},
       {{"--output=?.txa", "a.txd"}, "identstrip-cli: ?.txa: cannot "},
-      {{"-d", "c*", "a.txd"}, "identstrip-cli: c*/aNI.txd: cannot "},
+      {{"-d", "c*", "a.txd"}, "identstrip-cli: c*: not an existing folder"},
       {{"-o", "/?", "a.txd"}, "identstrip-cli: /?: cannot "},
       {{"\\\\?\\" + full + "\\missing.txa"},
        "identstrip-cli: \\\\?\\" + full + "\\missing.txa: cannot open: "},
