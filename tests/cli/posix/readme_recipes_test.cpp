@@ -14,8 +14,9 @@ namespace fs = std::filesystem;
 
 const std::string kExport = "!!> IDENT(7),PRE(A)\r\n\tline  \r\n";
 
-// The commands of the README's sh blocks in its identstrip-cli section,
-// without their comments.
+// The commands of the README's sh blocks in its identstrip-cli section that
+// write copies, without their comments. The comparisons and git's setup
+// write none; the diff-tool tests run those.
 std::vector<std::string> ReadmeCommands() {
   std::ifstream readme(fs::path(IDENTSTRIP_SOURCE_DIR) / "README.md");
   std::vector<std::string> commands;
@@ -28,6 +29,9 @@ std::vector<std::string> ReadmeCommands() {
       continue;
     }
     if (!in_block || !line.starts_with("identstrip-cli ")) continue;
+    if (line.find(" --compare") != std::string::npos || line.find(" --git-") != std::string::npos) {
+      continue;
+    }
     commands.push_back(line.substr(0, line.find("  #")));
   }
   return commands;
