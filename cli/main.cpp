@@ -17,6 +17,7 @@
 #include "conversion/file_system.h"
 
 #ifdef _WIN32
+#include "cli/win32/own_console.h"
 #include "conversion/win32/utf16.h"
 
 // Windows hands wildcards to the program as typed; the C runtime expands them
@@ -91,6 +92,15 @@ int Run(std::vector<std::string> arguments) {
 // The command line as the user typed it, names outside any code page included,
 // held as UTF-8 like every name in the program.
 int wmain(int argc, wchar_t** argv) {
+  // Double-clicked in Explorer, the program would show its usage in a console
+  // that closes at once: the help stays until a key is pressed.
+  if (argc <= 1 && identstrip::cli::ConsoleIsItsOwn()) {
+    using namespace identstrip::cli;
+    const int status = Show(HelpText(), false);
+    WriteMessage(stdout, "\nPress any key to close this window.\n");
+    WaitForKey();
+    return status;
+  }
   std::vector<std::string> arguments;
   for (int i = 0; i < argc; ++i) {
     // "/?" asks for the help, as with every Windows program; it cannot name a file.
