@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace identstrip::app {
@@ -17,5 +19,10 @@ inline constexpr std::string_view NO_DISPLAY_TEXT =
 // named, and no Qt platform has been chosen: starting Qt then would end in a
 // platform-plugin abort.
 bool DisplayAvailable();
+
+// Where the window would open on a Wayland display alone and that display's
+// socket cannot be reached, the line that says so; Qt would only report its
+// platform plugin as failing.
+std::optional<std::string> UnreachableWaylandDisplay();
 
 }  // namespace identstrip::app

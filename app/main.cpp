@@ -1,10 +1,13 @@
 // The window program: the main window, run once until it is closed, with the
 // file its command line names chosen as the input. It reads no configuration.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
 
+#include "app/close_on_signals.h"
 #include "app/command_line.h"
 #include "app/display_check.h"
 #include "app/platform_start.h"
@@ -19,6 +22,18 @@ void Print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+// The help or the version on standard output; a write that fails (a full
+// disk, a closed stream) is said on standard error and fails the program.
+int Show(std::string_view text) {
+  errno = 0;
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  if (written) return 0;
+  const int error = errno != 0 ? errno : EIO;
+  std::fprintf(stderr, "identstrip: write error: %s\n", std::strerror(error));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -27,11 +42,9 @@ int main(int argc, char** argv) {
       std::span<const char* const>(argv + 1, argc > 0 ? static_cast<std::size_t>(argc - 1) : 0));
   switch (command.action) {
     case app::WindowCommand::Action::ShowHelp:
-      Print(stdout, app::WindowHelpText());
-      return 0;
+      return Show(app::WindowHelpText());
     case app::WindowCommand::Action::ShowVersion:
-      Print(stdout, "identstrip " IDENTSTRIP_VERSION "\n");
-      return 0;
+      return Show("identstrip " IDENTSTRIP_VERSION "\n");
     case app::WindowCommand::Action::UsageError:
       Print(stderr, app::WINDOW_USAGE_ERROR_TEXT);
       return 2;
@@ -43,10 +56,15 @@ int main(int argc, char** argv) {
                  app::NO_DISPLAY_TEXT.data());
     return 1;
   }
+  if (const auto unreachable = app::UnreachableWaylandDisplay()) {
+    std::fprintf(stderr, "%s\n", unreachable->c_str());
+    return 1;
+  }
   const auto toolkit = [] {
     const app::PlatformStartGuard guard;
     return ui::qt::CreateQtToolkit();
   }();
+  const app::CloseOnSignals close_on_signals;
   FileSystem& file_system = SystemFileSystem();
   const bool ran = ui::RunMainWindow(
       *toolkit, file_system,

@@ -20,6 +20,7 @@
 #include "conversion/file_system.h"
 
 #ifdef _WIN32
+#include "cli/win32/own_console.h"
 #include "conversion/win32/utf16.h"
 
 // The C runtime would expand "*" and "?" in every argument before the options
@@ -104,6 +105,15 @@ int Run(std::vector<std::string> arguments) {
 // The command line as the user typed it, names outside any code page included,
 // held as UTF-8 like every name in the program.
 int wmain(int argc, wchar_t** argv) {
+  // Double-clicked in Explorer, the program would show its usage in a console
+  // that closes at once: the help stays until a key is pressed.
+  if (argc <= 1 && identstrip::cli::ConsoleIsItsOwn()) {
+    using namespace identstrip::cli;
+    const int status = Show(HelpText(), false);
+    WriteMessage(stdout, "\nPress any key to close this window.\n");
+    WaitForKey();
+    return status;
+  }
   std::vector<std::string> arguments;
   for (int i = 0; i < argc; ++i) arguments.push_back(identstrip::Utf8FromWide(argv[i]));
   return Run(std::move(arguments));

@@ -103,6 +103,13 @@ void ConversionJob::ProcessSlice() {
   }
 }
 
+void ConversionJob::CloseFiles() {
+  if (state_ == JobState::Idle) return;
+  state_ = JobState::Idle;
+  input_.Close();
+  output_.Close();
+}
+
 void ConversionJob::UpdateProgress() {
   ++lines_done_;
   if (percent_ >= 100) return;

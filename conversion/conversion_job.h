@@ -29,6 +29,9 @@ class ConversionJob {
   void StartConversion();
   // Called for every timer event, whatever the state.
   void HandleTick();
+  // Lets go of both files at once, as the end of the program does: the output
+  // keeps the lines of the slices that ran. The job is Idle after.
+  void CloseFiles();
 
   JobState State() const { return state_; }
   std::int64_t TotalLines() const { return total_lines_; }

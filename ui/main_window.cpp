@@ -34,6 +34,7 @@ class MainWindowProcedure final : public JobWindow {
     window_ = toolkit.CreateWindow(MainWindowDefinition(), variables);
     if (!window_) return false;
     dialogs_ = make_dialogs(*window_);
+    window_->SetSessionEndHandler([this] { job_.CloseFiles(); });
     window_->Open();
     // The definition's timer runs from creation; only the job arms it from here on.
     window_->SetTimerPeriod(0);

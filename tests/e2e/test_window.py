@@ -1,7 +1,9 @@
 """The real identstrip program on a real X server, driven by keys and clicks."""
 
 import os
+import signal
 import subprocess
+import tempfile
 import unittest
 
 from desktop import CHOOSER_TITLES, Desktop, wait_for
@@ -269,6 +271,21 @@ class ClosingTest(WindowTest):
     def test_space_on_cancel_exit_reached_with_tab_in_the_middle_of_a_large_conversion(self):
         self.close_mid_run(lambda desktop: desktop.key("Tab", "Tab", "space"))
 
+    # Logging out sends SIGTERM, a closed terminal SIGHUP, Ctrl+C SIGINT.
+    def test_a_closing_signal_in_the_middle_of_a_large_conversion(self):
+        for signal_number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal_number.name):
+                self.close_mid_run(lambda desktop: desktop.process.send_signal(signal_number))
+
+    def test_a_closing_signal_dismisses_an_open_message_box_and_ends(self):
+        desktop = self.start()
+        desktop.fill_in(self.path("Missing.txd"), self.path("MissingNI.txd"))
+        desktop.key("Return")
+        wait_for("the message box", desktop.message)
+        desktop.process.send_signal(signal.SIGTERM)
+        self.assertEqual(desktop.wait_exit(), 0)
+        self.assertEqual(desktop.errors(), b"")
+
 
 class ClosingWithWindowManagerTest(ClosingTest):
     window_manager = True
@@ -284,6 +301,8 @@ class ClosingWithWindowManagerTest(ClosingTest):
     test_cancel_exit_in_the_middle_of_a_large_conversion = None
     test_enter_on_cancel_exit_reached_with_tab_in_the_middle_of_a_large_conversion = None
     test_space_on_cancel_exit_reached_with_tab_in_the_middle_of_a_large_conversion = None
+    test_a_closing_signal_in_the_middle_of_a_large_conversion = None
+    test_a_closing_signal_dismisses_an_open_message_box_and_ends = None
 
 
 class CommandLineTest(unittest.TestCase):
@@ -301,6 +320,16 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 0)
                 self.assertEqual(result.stderr, "")
                 self.assertEqual(result.stdout.splitlines()[0], first_line)
+
+    def test_help_and_version_that_cannot_be_written_fail_with_a_message(self):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        for option in ("--help", "--version"):
+            with self.subTest(option), open("/dev/full", "wb") as full:
+                result = subprocess.run([PROGRAM, option], env=env, stdout=full,
+                                        stderr=subprocess.PIPE, text=True, timeout=30)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr,
+                                 "identstrip: write error: No space left on device\n")
 
     def test_anything_but_one_file_is_a_usage_error(self):
         for arguments in (["a.txd", "b.txd"], ["--bogus"], ["-x.txd"], ["--"], ["--help", "a"]):
@@ -335,6 +364,29 @@ class NoDisplayTest(unittest.TestCase):
                 self.assertTrue(lines[0].startswith("identstrip: "), lines[0])
                 self.assertIn("identstrip-cli", lines[0])
                 self.assertNotIn("make ", lines[0])
+
+    def test_a_wayland_display_that_cannot_be_reached_is_named(self):
+        bare = {k: v for k, v in os.environ.items()
+                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM")}
+        with tempfile.TemporaryDirectory() as runtime:
+            cases = {
+                "a name in the runtime folder": (
+                    {"WAYLAND_DISPLAY": "wayland-65000", "XDG_RUNTIME_DIR": runtime},
+                    "wayland-65000 (" + runtime + "/wayland-65000: "),
+                "a whole path": ({"WAYLAND_DISPLAY": runtime + "/w"}, runtime + "/w ("),
+                "a name without a runtime folder": (
+                    {"WAYLAND_DISPLAY": "wayland-0"}, "wayland-0 (XDG_RUNTIME_DIR is not set)"),
+            }
+            for case, (display, named) in cases.items():
+                with self.subTest(case):
+                    env = {k: v for k, v in bare.items() if k != "XDG_RUNTIME_DIR"}
+                    result = subprocess.run([PROGRAM], env={**env, **display},
+                                            capture_output=True, text=True, timeout=30)
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                    self.assertIn("cannot reach the Wayland display " + named, result.stderr)
+                    self.assertNotIn("plugin", result.stderr)
+                    self.assertIn("identstrip-cli", result.stderr)
 
 
 if __name__ == "__main__":

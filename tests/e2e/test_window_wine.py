@@ -1,6 +1,7 @@
 """identstrip.exe under Wine on a private X server, driven by keys and clicks."""
 
 import os
+import subprocess
 import unittest
 
 from wine_desktop import WineDesktop, wait_for, windows_path
@@ -124,7 +125,7 @@ class WineWindowTest(WineDesktopTest):
         desktop.key("Escape")
         self.assertEqual(desktop.wait_exit(), 0)
 
-    def test_the_close_box_in_the_middle_of_a_large_conversion(self):
+    def close_mid_run(self, close):
         lines_in = 200_000  # some thousand ticks: far longer than the test needs to close
         write(self.path("Big.txa"), numbered_lines(lines_in))
         output = self.path("BigNI.txa")
@@ -133,14 +134,29 @@ class WineWindowTest(WineDesktopTest):
         desktop.key("Return")
         wait_for("the running look", desktop.progress_showing)
         wait_for("a few slices", lambda: os.path.exists(output) and os.path.getsize(output) > 0)
-        desktop.click_close_box()
-        self.assertEqual(desktop.wait_exit(), 0)
+        close(desktop)
         kept = read(output)
         count = kept.count(b"\r\n")
         self.assertGreater(count, 0)
         self.assertLess(count, lines_in, "closing must not wait for the end of the job")
         self.assertEqual(count % SLICE, 0, "whole slices only")
         self.assertEqual(kept, numbered_lines(count))
+
+    def test_the_close_box_in_the_middle_of_a_large_conversion(self):
+        def close(desktop):
+            desktop.click_close_box()
+            self.assertEqual(desktop.wait_exit(), 0)
+        self.close_mid_run(close)
+
+    # Wine's own end of the session: WM_QUERYENDSESSION and WM_ENDSESSION to
+    # every window, after which the process may be ended at any moment.
+    def test_the_end_of_the_session_in_the_middle_of_a_large_conversion(self):
+        def end_session(desktop):
+            subprocess.run(["wine", "wineboot", "--end-session"],
+                           env=dict(desktop.env, WINEPREFIX=desktop.prefix),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+            desktop.wait_exit()
+        self.close_mid_run(end_session)
 
 
 class WineNamesTest(WineDesktopTest):

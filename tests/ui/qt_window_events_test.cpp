@@ -7,11 +7,13 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
 #include "qt_window_fixture.h"
 #include "tests/ui/modal_driver.h"
+#include "ui/toolkit/qt/dropped_file.h"
 
 namespace identstrip::ui {
 namespace {
@@ -170,6 +172,34 @@ TEST_F(EventsTest, ADragOfAnythingButALocalFileIsRefusedWithTheNoDropCursor) {
     EXPECT_FALSE(enter.isAccepted()) << data->formats().join(",").toStdString();
   }
   EXPECT_THAT(Events(), IsEmpty());
+}
+
+// File managers write this machine's files as file:///path, some as
+// file://localhost/path; a file on another host is not one the program opens.
+TEST(DroppedFileTest, TakesOneLocalFileWhicheverWayItsUrlNamesThisMachine) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath("Sales.txd");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const std::string local = QFile::encodeName(path).toStdString();
+  const struct {
+    QList<QUrl> urls;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {{QUrl::fromLocalFile(path)}, local},
+      {{QUrl("file://localhost" + path)}, local},
+      {{QUrl("file://LocalHost" + path)}, local},
+      {{QUrl("file://fileserver" + path)}, std::nullopt},
+      {{QUrl::fromLocalFile(folder.path())}, std::nullopt},
+      {{QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)}, std::nullopt},
+  };
+  for (const auto& [urls, expected] : cases) {
+    QMimeData data;
+    data.setUrls(urls);
+    EXPECT_EQ(qt::DroppedFile(&data), expected) << urls.front().toString().toStdString();
+  }
 }
 
 }  // namespace

@@ -66,6 +66,9 @@ class FakeWindow final : public Window {
     screen_.Post(private_number);
   }
   Event NextEvent() override { return screen_.NextEvent(); }
+  void SetSessionEndHandler(std::function<void()> handler) override {
+    screen_.session_end = std::move(handler);
+  }
 
   // The program opens its dialogs through ui::Dialogs, never directly.
   std::optional<std::string> RunOpenFileDialog(const OpenFileRequest&) override {

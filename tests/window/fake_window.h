@@ -42,6 +42,8 @@ class FakeScreen {
   // Answers of the file chooser: a path to confirm, or nothing to cancel.
   std::deque<std::optional<std::string>> chooser_answers;
   bool refuse_window = false;
+  // What the program asked to be done when the session ends.
+  std::function<void()> session_end;
 
   // What the program bound at creation; once the window is gone, copies of
   // the values they had last.

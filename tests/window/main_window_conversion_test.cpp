@@ -250,5 +250,36 @@ TEST_F(MainWindowTest, ClosingDuringAJobEndsAtOnceAndLeavesWholeSlices) {
   }
 }
 
+// Windows ends the process as soon as the window has heard that the session
+// ends: the files are let go right then, with the whole slices that ran.
+TEST_F(MainWindowTest, TheEndOfTheSessionLetsGoOfBothFilesBeforeTheCloseRequest) {
+  TempDir dir;
+  const std::string input = Write(dir, "Big.txa", NumberedLines(1, 1000));
+  const std::string output = dir.File("BigNI.txa");
+  std::string kept;
+  bool released = false;
+  screen.script = {Opened(),
+                   Type(OLDFILENAME, input),
+                   Type(NEWFILENAME, output),
+                   Pressed(BUTTON_START),
+                   Timer(),
+                   Timer(),
+                   Action{[&] {
+                     ASSERT_TRUE(screen.session_end);
+                     screen.session_end();
+                     kept = ReadBytes(output);
+                     std::unique_ptr<File> file;
+                     released = SystemFileSystem().OpenShared(output, file) == SUCCESS;
+                   }},
+                   Timer(),
+                   CloseRequest()};
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(kept, NumberedLines(1, 200));
+  EXPECT_TRUE(released);
+  // A tick that came after is no slice: the output stays as it was left.
+  EXPECT_EQ(ReadBytes(output), NumberedLines(1, 200));
+  EXPECT_EQ(screen.From("> close request"), (Lines{"> close request", "close"}));
+}
+
 }  // namespace
 }  // namespace identstrip::ui::testing

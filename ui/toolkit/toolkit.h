@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -148,6 +149,11 @@ class Window {
   // Returns the chosen full path, or nothing when cancelled or not shown.
   virtual std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) = 0;
   virtual void RunStopMessageBox(std::string_view text, std::string_view caption) = 0;
+
+  // Where the system ends the process as soon as the window has taken note
+  // that the session ends (Windows), HANDLER is called first, so that what
+  // must be kept is written; a close request follows.
+  virtual void SetSessionEndHandler(std::function<void()> handler) { (void)handler; }
 };
 
 class Toolkit {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/toolkit/dialog_units.h"
@@ -44,6 +46,9 @@ class Win32Window final : public Window {
   Event NextEvent() override;
   std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
   void RunStopMessageBox(std::string_view text, std::string_view caption) override;
+  void SetSessionEndHandler(std::function<void()> handler) override {
+    session_end_handler_ = std::move(handler);
+  }
 
   // Backend-specific access for the backend's tests and tools.
   HWND Handle() const { return window_; }
@@ -129,6 +134,7 @@ class Win32Window final : public Window {
   SIZE reported_size_{};
   HWND saved_focus_ = nullptr;  // the control to get the focus back on activation
   EventQueue queue_;
+  std::function<void()> session_end_handler_;
   int timer_period_ = 0;
   bool opened_ = false;
   bool closed_ = false;

@@ -41,6 +41,15 @@ LRESULT Win32Window::HandleWindowMessage(UINT message, WPARAM w, LPARAM l) {
       // Only Close() closes the window; every other close is a request.
       if (!closed_) queue_.Push(EventKind::CloseRequest);
       return 0;
+    case WM_ENDSESSION:
+      // Logging off or shutting down: the process may be ended as soon as
+      // this returns, so the files are let go now; a close request follows
+      // for a system that lets the program end by itself.
+      if (w != FALSE && !closed_) {
+        if (session_end_handler_) session_end_handler_();
+        queue_.Push(EventKind::CloseRequest);
+      }
+      return 0;
     case WM_TIMER:
       if (w == TIMER_ID && timer_period_ > 0 && !closed_) queue_.PushTimer();
       return 0;
