@@ -74,8 +74,12 @@ class WineDesktop:
     def _start_x_server(self):
         read_end, write_end = os.pipe()
         self._server = subprocess.Popen(
+            # -noreset: without it the server resets when its last client
+            # leaves, and a program started again at that moment (a test
+            # opening the window twice, with no window manager holding on)
+            # cannot connect.
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
