@@ -191,11 +191,10 @@ int RunCompare(const CommandLine& command_line, std::FILE* errors) {
              "cannot be compared with a folder");
       return EXIT_COMPARE_TROUBLE;
     }
-    std::string failure;
+    PrivateFolderFailure failure;
     const auto made = MakePrivateFolder(failure);
     if (!made) {
-      Report(errors, failure.substr(0, failure.rfind(": ")),
-             "cannot make a temporary folder: " + failure.substr(failure.rfind(": ") + 2));
+      Report(errors, failure.folder, "cannot make a temporary folder: " + failure.reason);
       return EXIT_COMPARE_TROUBLE;
     }
     folder = *made;

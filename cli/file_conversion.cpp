@@ -1,5 +1,6 @@
 #include "cli/file_conversion.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -22,14 +23,21 @@ bool Contains(const std::vector<FileIdentity>& files, const FileIdentity& file) 
   return false;
 }
 
+// The input that is `file`, in `inputs` (const or not), or their end.
+auto FindInput(auto& inputs, const FileIdentity& file) {
+  return std::find_if(inputs.begin(), inputs.end(),
+                      [&file](const InputFile& input) { return input.identity == file; });
+}
+
 // Whether `output` is one of `inputs` seen through another mount of the same
 // files (a bind mount, a FUSE mirror): another device, but the same inode,
 // size and modification time.
-bool SeenThroughAnotherMount(const std::vector<std::pair<FileIdentity, FileStamp>>& inputs,
-                             const FileIdentity& output, const std::optional<FileStamp>& stamp) {
+bool SeenThroughAnotherMount(const std::vector<InputFile>& inputs, const FileIdentity& output,
+                             const std::optional<FileStamp>& stamp) {
   if (!stamp) return false;
-  for (const auto& [identity, input_stamp] : inputs) {
-    if (identity.device != output.device && identity.file == output.file && input_stamp == *stamp) {
+  for (const auto& input : inputs) {
+    if (input.identity.device != output.device && input.identity.file == output.file &&
+        input.stamp == stamp) {
       return true;
     }
   }
@@ -41,8 +49,9 @@ std::optional<std::string> ForbiddenOutput(const RunFiles& run, const FileIdenti
                                            const std::optional<FileStamp>& output_stamp,
                                            const std::optional<FileIdentity>& input,
                                            bool output_is_standard_output) {
-  if (output == input || Contains(run.inputs, output)) return "it is an input of this run";
-  if (SeenThroughAnotherMount(run.stamped_inputs, output, output_stamp)) {
+  if (output == input || FindInput(run.inputs, output) != run.inputs.end())
+    return "it is an input of this run";
+  if (SeenThroughAnotherMount(run.inputs, output, output_stamp)) {
     return "it is an input of this run, seen through another mount";
   }
   if (output == run.standard_input) return "it is standard input";
@@ -87,12 +96,13 @@ class FileConversion {
     }
     // A file that appeared under an input's name during the run is one of
     // its inputs too, from now on.
-    if (const auto& opened = input_.Identity(); opened && !Contains(run_.inputs, *opened)) {
-      run_.inputs.push_back(*opened);
-    }
     input_stamp_ = input_.OpenedFile()->Stamp();
-    if (const auto& opened = input_.Identity(); opened && input_stamp_) {
-      run_.stamped_inputs.emplace_back(*opened, *input_stamp_);
+    if (const auto& opened = input_.Identity()) {
+      if (const auto known = FindInput(run_.inputs, *opened); known != run_.inputs.end()) {
+        if (!known->stamp) known->stamp = input_stamp_;
+      } else {
+        run_.inputs.push_back({*opened, input_stamp_});
+      }
     }
     if (!OpenOutput()) return false;
     bool converted = false;

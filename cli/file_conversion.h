@@ -3,21 +3,25 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "conversion/file_system.h"
 
 namespace identstrip::cli {
 
+// An input of a run, and its contents' stamp where it could be opened: the
+// same file seen through another mount shows another device, but the same
+// inode and stamp.
+struct InputFile {
+  FileIdentity identity;
+  std::optional<FileStamp> stamp;
+};
+
 // The files of one run that no conversion of it may write: every input, as
 // found at the start and as each was opened, the files behind the standard
 // streams, and the outputs already written.
 struct RunFiles {
-  std::vector<FileIdentity> inputs;
-  // The inputs' identities with their contents' stamps, where they could be
-  // opened: the same file seen through another mount shows another device.
-  std::vector<std::pair<FileIdentity, FileStamp>> stamped_inputs;
+  std::vector<InputFile> inputs;
   std::optional<FileIdentity> standard_input;
   std::optional<FileIdentity> standard_output;
   std::optional<FileIdentity> standard_error;

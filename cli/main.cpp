@@ -69,7 +69,8 @@ int Run(std::vector<std::string> arguments) {
     __argv[0] = program_name;
   }
 #endif
-  const ParsedCommandLine parsed = ParseCommandLine(std::move(arguments), IsTerminal(0));
+  const ParsedCommandLine parsed =
+      ParseCommandLine(std::move(arguments), IsTerminal(STANDARD_INPUT_FD));
   if (!parsed.command_line) {
     if (parsed.show_usage) {
       WriteMessage(stderr, UsageText());

@@ -11,6 +11,7 @@
 #include "cli/messages.h"
 #include "cli/standard_input_spool.h"
 #include "cli/stream_file_system.h"
+#include "cli/stream_files.h"
 #include "cli/stream_names.h"
 #include "conversion/failure_cause.h"
 #include "conversion/output_name.h"
@@ -18,10 +19,6 @@
 
 namespace identstrip::cli {
 namespace {
-
-constexpr int STANDARD_INPUT_FD = 0;
-constexpr int STANDARD_OUTPUT_FD = 1;
-constexpr int STANDARD_ERROR_FD = 2;
 
 bool IsStandardStream(const std::string& name) {
   return name == STANDARD_STREAM_ARGUMENT;
@@ -72,37 +69,41 @@ std::optional<ConversionNames> NamesFor(const CommandLine& command_line, const s
   return names;
 }
 
+// Where each input's conversion goes, or why it cannot go anywhere.
+struct Plan {
+  std::optional<ConversionNames> names;
+  std::string problem;
+};
+
+std::vector<Plan> PlansFor(const CommandLine& command_line) {
+  std::vector<Plan> plans;
+  for (const std::string& input : command_line.inputs) {
+    Plan& plan = plans.emplace_back();
+    plan.names = NamesFor(command_line, input, plan.problem);
+  }
+  return plans;
+}
+
 // The file each input names, as an opened file, before anything is written:
 // an output is compared with them whatever their names may name later on.
 // An input that cannot be opened now (somebody is writing it) is known by
 // its name. Standard input has none here.
-struct InputSeen {
-  std::optional<FileIdentity> identity;
-  std::optional<FileStamp> stamp;
-};
-
-std::vector<InputSeen> SeeInputs(FileSystem& files, const std::vector<std::string>& inputs) {
-  std::vector<InputSeen> seen;
+std::vector<std::optional<InputFile>> SeeInputs(FileSystem& files,
+                                                const std::vector<std::string>& inputs) {
+  std::vector<std::optional<InputFile>> seen;
   for (const auto& input : inputs) {
-    InputSeen& one = seen.emplace_back();
+    std::optional<InputFile>& one = seen.emplace_back();
     if (IsStandardStream(input)) continue;
     std::unique_ptr<File> file;
     if (files.OpenForReading(FileName(input), file) == SUCCESS) {
-      one.identity = file->Identity();
-      one.stamp = file->Stamp();
+      if (const auto identity = file->Identity()) one = InputFile{*identity, file->Stamp()};
       file->Close();
-    } else {
-      one.identity = files.IdentityOf(FileName(input));
+    } else if (const auto identity = files.IdentityOf(FileName(input))) {
+      one = InputFile{*identity, std::nullopt};
     }
   }
   return seen;
 }
-
-// A file by its full name, and the file found there at the start.
-struct NamedFile {
-  std::optional<std::string> full_name;
-  std::optional<FileIdentity> identity;
-};
 
 // For each input, the one whose output it is, if any. A run repeated over
 // the same files meets its earlier outputs among its FILEs ("*.TXA" takes
@@ -113,27 +114,34 @@ struct NamedFile {
 // to the input itself, stay as they were: the files they lead to are inputs,
 // and nothing is ever written over an input.
 std::vector<std::optional<std::size_t>> OwnersOfOutputs(
-    const CommandLine& command_line, FileSystem& files,
-    const std::vector<InputSeen>& inputs) {
+    const CommandLine& command_line, FileSystem& files, const std::vector<Plan>& plans,
+    const std::vector<std::optional<InputFile>>& inputs) {
+  // Each output's full name, and the file found there at the start.
+  struct NamedFile {
+    std::optional<std::string> full_name;
+    std::optional<FileIdentity> identity;
+  };
   std::vector<NamedFile> outputs;
   std::vector<std::optional<std::string>> input_names;
-  for (const std::string& input : command_line.inputs) {
-    std::string problem;
-    const auto names = NamesFor(command_line, input, problem);
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    const auto& names = plans[i].names;
     NamedFile& output = outputs.emplace_back();
     if (names && !names->output_is_standard_output) {
       output = {files.FullPath(names->output), files.IdentityOf(names->output)};
     }
+    const std::string& input = command_line.inputs[i];
     input_names.push_back(IsStandardStream(input) ? std::nullopt : files.FullPath(FileName(input)));
   }
+  const auto identity = [&inputs](std::size_t i) {
+    return inputs[i] ? std::optional<FileIdentity>(inputs[i]->identity) : std::nullopt;
+  };
   std::vector<std::optional<std::size_t>> owners(inputs.size());
   for (std::size_t file = 0; file < inputs.size(); ++file) {
-    if (!inputs[file].identity || !input_names[file]) continue;
+    if (!inputs[file] || !input_names[file]) continue;
     for (std::size_t owner = 0; owner < outputs.size(); ++owner) {
       const NamedFile& output = outputs[owner];
       if (owner != file && output.full_name && SameName(*output.full_name, *input_names[file]) &&
-          output.identity == inputs[file].identity &&
-          inputs[owner].identity != inputs[file].identity) {
+          output.identity == identity(file) && identity(owner) != identity(file)) {
         owners[file] = owner;
         break;
       }
@@ -165,13 +173,12 @@ bool SpoolStandardInput(const ClosedStandardStreams& closed, StandardInputSpool&
 
 int RunConversions(const CommandLine& command_line, const ClosedStandardStreams& closed,
                    FileSystem& files, std::FILE* errors) {
+  const auto plans = PlansFor(command_line);
   const auto inputs = SeeInputs(files, command_line.inputs);
-  const auto owners = OwnersOfOutputs(command_line, files, inputs);
+  const auto owners = OwnersOfOutputs(command_line, files, plans, inputs);
   RunFiles run;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    if (!inputs[i].identity || owners[i]) continue;
-    run.inputs.push_back(*inputs[i].identity);
-    if (inputs[i].stamp) run.stamped_inputs.emplace_back(*inputs[i].identity, *inputs[i].stamp);
+    if (inputs[i] && !owners[i]) run.inputs.push_back(*inputs[i]);
   }
   run.standard_input = IdentityOfDescriptor(STANDARD_INPUT_FD);
   run.standard_output = IdentityOfDescriptor(STANDARD_OUTPUT_FD);
@@ -195,10 +202,9 @@ int RunConversions(const CommandLine& command_line, const ClosedStandardStreams&
       }
       continue;
     }
-    std::string problem;
-    const auto names = NamesFor(command_line, input, problem);
+    const auto& names = plans[i].names;
     if (!names) {
-      Report(errors, input, problem);
+      Report(errors, input, plans[i].problem);
       all_converted = false;
       continue;
     }

@@ -42,6 +42,11 @@ struct ClosedStandardStreams {
 // into it.
 ClosedStandardStreams OpenClosedStandardStreams();
 
+// The standard streams' descriptors.
+inline constexpr int STANDARD_INPUT_FD = 0;
+inline constexpr int STANDARD_OUTPUT_FD = 1;
+inline constexpr int STANDARD_ERROR_FD = 2;
+
 bool IsTerminal(int fd);
 
 // Whether `fd` is a pipe, as the output of a program that another one reads.

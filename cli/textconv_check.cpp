@@ -8,7 +8,6 @@
 namespace identstrip::cli {
 
 std::optional<std::string> TextconvMisuse(const CommandLine& command_line) {
-  constexpr int STANDARD_OUTPUT_FD = 1;
   // git puts GIT_EXEC_PATH into the environment of every program it runs.
   if (command_line.action != Action::Convert ||
       command_line.output_choice != OutputChoice::Proposed || command_line.inputs.size() != 1 ||

@@ -9,9 +9,14 @@ bool FitsEntry(std::string_view path) {
   return PathLength(path) <= PATH_CAPACITY;
 }
 
-std::string TooLongText(std::string_view path) {
-  return "This name is longer than the " + std::to_string(PATH_CAPACITY) +
-         " characters a name can have here, so it was not taken:|" + std::string(path);
+bool TakesWhole(std::string_view path, Dialogs& dialogs) {
+  if (path.empty()) return false;
+  if (FitsEntry(path)) return true;
+  dialogs.ShowMessage("This name is longer than the " + std::to_string(PATH_CAPACITY) +
+                          " characters a name can have here, so it was not taken:|" +
+                          std::string(path),
+                      MESSAGE_CAPTION);
+  return false;
 }
 
 std::string FolderText(std::string_view path) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/dialogs.h"
+
 namespace identstrip::ui {
 
 // The chooser's name buffer, terminator included: the longest path it hands
@@ -18,9 +20,10 @@ inline constexpr std::string_view MESSAGE_CAPTION = "Convert file";
 // cut name could be any other file.
 bool FitsEntry(std::string_view path);
 
-// Why a chosen, dropped or opened path was not taken: it is too long for
-// the entry. The path itself stands on a line of its own.
-std::string TooLongText(std::string_view path);
+// Whether a chosen, dropped or opened path is taken: one that is not empty
+// and fits the entry whole. One too long for it is refused, and the user told
+// why in a message box that shows the whole path.
+bool TakesWhole(std::string_view path, Dialogs& dialogs);
 
 // Why the folder the program was opened with was not taken.
 std::string FolderText(std::string_view path);

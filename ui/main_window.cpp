@@ -162,18 +162,9 @@ class MainWindowProcedure final : public JobWindow {
   // A dropped file, or the file the program was opened with, counts as the
   // file confirmed in the input chooser, within the chooser's limits.
   void TakeInputFile(std::string_view path) {
-    if (!TakesWhole(path)) return;
+    if (!TakesWhole(path, *dialogs_)) return;
     input_name_ = path;
     ProposeOutputForInput();
-  }
-
-  // A path that the entry cannot hold whole is not taken, never cut: the
-  // entry keeps its text and the user is told why.
-  bool TakesWhole(std::string_view path) {
-    if (path.empty()) return false;
-    if (FitsEntry(path)) return true;
-    ShowMessage(TooLongText(path), MESSAGE_CAPTION);
-    return false;
   }
 
   // A proposal that would have to be cut to fit is not made: the output
@@ -202,7 +193,7 @@ class MainWindowProcedure final : public JobWindow {
       TakeInputFile(event.path);
       return;
     }
-    if (TakesWhole(event.path)) {
+    if (TakesWhole(event.path, *dialogs_)) {
       output_name_ = event.path;
       window_->Redisplay(NEWFILENAME);
     }

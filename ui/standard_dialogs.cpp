@@ -73,12 +73,8 @@ bool StandardDialogs::ChooseFile(std::string_view title, std::string_view filter
     file_system_.SetCurrentDirectory(current);
   }
 
-  if (!chosen || chosen->empty()) return false;
   // A path the target cannot hold whole is not taken, and the user is told.
-  if (!FitsEntry(*chosen)) {
-    ShowMessage(TooLongText(*chosen), MESSAGE_CAPTION);
-    return false;
-  }
+  if (!chosen || !TakesWhole(*chosen, *this)) return false;
   target = *chosen;
   return true;
 }

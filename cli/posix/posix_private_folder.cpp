@@ -9,12 +9,12 @@
 
 namespace identstrip::cli {
 
-std::optional<std::string> MakePrivateFolder(std::string& error) {
+std::optional<std::string> MakePrivateFolder(PrivateFolderFailure& failure) {
   const char* temporary = std::getenv("TMPDIR");
   std::string pattern = temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
   pattern += "/identstrip-compare-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) {  // mode 0700
-    error = pattern.substr(0, pattern.rfind('/')) + ": " + std::strerror(errno);
+    failure = {pattern.substr(0, pattern.rfind('/')), std::strerror(errno)};
     return std::nullopt;
   }
   std::error_code ignored;

@@ -9,11 +9,11 @@ namespace identstrip::cli {
 
 // In the user's own TEMP, which only the user and the administrators may
 // open; a new folder there takes its permissions.
-std::optional<std::string> MakePrivateFolder(std::string& error) {
+std::optional<std::string> MakePrivateFolder(PrivateFolderFailure& failure) {
   wchar_t temporary[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
   if (length == 0 || length > MAX_PATH) {
-    error = "TEMP: " + SystemErrorText(GetLastError());
+    failure = {"TEMP", SystemErrorText(GetLastError())};
     return std::nullopt;
   }
   std::random_device random;
@@ -22,14 +22,12 @@ std::optional<std::string> MakePrivateFolder(std::string& error) {
     swprintf(part, 16, L"%08x", static_cast<unsigned>(random()));
     const std::wstring folder = std::wstring(temporary, length) + L"identstrip-compare-" + part;
     if (CreateDirectoryW(folder.c_str(), nullptr)) return Utf8FromWide(folder);
-    if (GetLastError() != ERROR_ALREADY_EXISTS) {
-      error =
-          Utf8FromWide(std::wstring(temporary, length)) + ": " + SystemErrorText(GetLastError());
+    if (const DWORD error = GetLastError(); error != ERROR_ALREADY_EXISTS) {
+      failure = {Utf8FromWide(std::wstring(temporary, length)), SystemErrorText(error)};
       return std::nullopt;
     }
   }
-  error =
-      Utf8FromWide(std::wstring(temporary, length)) + ": " + SystemErrorText(ERROR_ALREADY_EXISTS);
+  failure = {Utf8FromWide(std::wstring(temporary, length)), SystemErrorText(ERROR_ALREADY_EXISTS)};
   return std::nullopt;
 }
 

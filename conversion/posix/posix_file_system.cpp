@@ -89,8 +89,7 @@ ResultCode OpenRegular(const std::string& path, int flags, Descriptor& out, int 
     if (reached.get() < 0) return MapErrno(errno, path);
     if (fstat(reached.get(), &info) != 0) return SystemFailure(errno);
     if (!S_ISREG(info.st_mode)) return RefusedUnopened(info, flags);
-    const std::string own = "/proc/self/fd/" + std::to_string(reached.get());
-    descriptor.Reset(::open(own.c_str(), flags | kAlways));
+    descriptor.Reset(::open(ProcPathOf(reached.get()).c_str(), flags | kAlways));
     if (descriptor.get() < 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
       // Without /proc the name is opened again; it must lead to the same file.
       descriptor.Reset(::openat(folder, path.c_str(), flags | kAlways));
@@ -238,6 +237,10 @@ std::optional<FileIdentity> IdentityOfDescriptor(int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return std::nullopt;
   return IdentityOf(info);
+}
+
+std::string ProcPathOf(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
 }
 
 std::optional<FileStamp> StampOfDescriptor(int fd) {

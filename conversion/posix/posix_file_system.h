@@ -50,6 +50,9 @@ bool HeldByALineFile(int fd);
 // The regular file behind `fd`, if it is one.
 std::optional<FileIdentity> IdentityOfDescriptor(int fd);
 
+// The name through /proc that opens the very file behind `fd` again.
+std::string ProcPathOf(int fd);
+
 // The size and modification time of the file behind `fd`.
 std::optional<FileStamp> StampOfDescriptor(int fd);
 

@@ -51,10 +51,6 @@ std::string RandomName() {
   return name + ".tmp";
 }
 
-std::string ProcPathOf(int fd) {
-  return "/proc/self/fd/" + std::to_string(fd);
-}
-
 // Why the folder may not have the file at `name` replaced in it, if it may
 // not: an append-only or immutable folder, or a sticky one where the file is
 // neither this user's nor the folder's owner's.

@@ -45,7 +45,7 @@ ProcessResult CompareRuns::Run(const std::vector<std::string>& arguments, int ex
 }
 
 fs::path CompareRuns::Write(const std::string& name, std::string_view bytes) {
-  const fs::path path = work_.Path() / PathOfUtf8(name);
+  const fs::path path = work_.Path() / PathOf(name);
   fs::create_directories(path.parent_path());
   WriteBytes(path, bytes);
   return path;

@@ -7,21 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/utf8_path.h"
 #include "tests/cli/cli_process.h"
 
 namespace identstrip::cli::testing {
 
 // The stand-in as built, as a full path.
 std::string StandInPath();
-
-// A name in UTF-8 as the tests write names, and as std::filesystem takes it.
-inline std::filesystem::path PathOfUtf8(const std::string& name) {
-  return std::filesystem::path(std::u8string(name.begin(), name.end()));
-}
-inline std::string Utf8Name(const std::filesystem::path& path) {
-  const auto name = path.u8string();
-  return std::string(name.begin(), name.end());
-}
 
 // What the stand-in recorded in one run.
 struct StandInRecord {
@@ -33,7 +25,7 @@ struct StandInRecord {
   // The bytes of what argument `n` (from 1) named, or of PATH inside it.
   std::string Bytes(std::size_t n, const std::string& path = "") const {
     const auto file = folder / std::to_string(n);
-    return ReadBytes(path.empty() ? file : file / PathOfUtf8(path));
+    return ReadBytes(path.empty() ? file : file / PathOf(path));
   }
 };
 

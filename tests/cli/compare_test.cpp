@@ -63,10 +63,10 @@ TEST_P(CompareNames, ProgramGetsConvertedReadOnlyCopiesUnderTheirNames) {
   ASSERT_EQ(record.arguments.size(), passed.size() + 2);
   EXPECT_EQ(std::vector<std::string>(record.arguments.begin(), record.arguments.end() - 2), passed);
 
-  const fs::path old_copy = PathOfUtf8(record.arguments[passed.size()]);
-  const fs::path new_copy = PathOfUtf8(record.arguments[passed.size() + 1]);
-  EXPECT_EQ(old_copy.filename(), PathOfUtf8(pair.old_name).filename());
-  EXPECT_EQ(new_copy.filename(), PathOfUtf8(pair.new_name).filename());
+  const fs::path old_copy = PathOf(record.arguments[passed.size()]);
+  const fs::path new_copy = PathOf(record.arguments[passed.size() + 1]);
+  EXPECT_EQ(old_copy.filename(), PathOf(pair.old_name).filename());
+  EXPECT_EQ(new_copy.filename(), PathOf(pair.new_name).filename());
   EXPECT_EQ(old_copy.parent_path().filename(), "old");
   EXPECT_EQ(new_copy.parent_path().filename(), "new");
   EXPECT_EQ(record.Bytes(passed.size() + 1), kOldConverted);
@@ -74,7 +74,7 @@ TEST_P(CompareNames, ProgramGetsConvertedReadOnlyCopiesUnderTheirNames) {
   EXPECT_EQ(record.modes.at(std::to_string(passed.size() + 1) + "/."), "read-only");
   EXPECT_EQ(record.modes.at(std::to_string(passed.size() + 2) + "/."), "read-only");
   // The originals are as they were.
-  EXPECT_EQ(ReadBytes(runs_.Work() / PathOfUtf8(pair.old_name)), kOld);
+  EXPECT_EQ(ReadBytes(runs_.Work() / PathOf(pair.old_name)), kOld);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,8 +109,8 @@ TEST_F(Compare, MissingSideIsAnEmptyFile) {
     ASSERT_EQ(result.exit_code, 0) << result.errors;
     const auto record = runs_.Record();
     ASSERT_EQ(record.arguments.size(), 2u);
-    EXPECT_EQ(PathOfUtf8(record.arguments[0]).filename(), c.old_shown);
-    EXPECT_EQ(PathOfUtf8(record.arguments[1]).filename(), c.new_shown);
+    EXPECT_EQ(PathOf(record.arguments[0]).filename(), c.old_shown);
+    EXPECT_EQ(PathOf(record.arguments[1]).filename(), c.new_shown);
     EXPECT_EQ(record.Bytes(1), c.old_bytes);
     EXPECT_EQ(record.Bytes(2), c.new_bytes);
     EXPECT_EQ(record.modes.at("1/."), "read-only");
@@ -142,8 +142,8 @@ TEST_F(Compare, TwoFoldersAreMirrored) {
   ASSERT_EQ(result.exit_code, 1) << result.errors;
   const auto record = runs_.Record();
   ASSERT_EQ(record.arguments.size(), 2u);
-  EXPECT_EQ(PathOfUtf8(record.arguments[0]).filename(), "left");
-  EXPECT_EQ(PathOfUtf8(record.arguments[1]).filename(), "right");
+  EXPECT_EQ(PathOf(record.arguments[0]).filename(), "left");
+  EXPECT_EQ(PathOf(record.arguments[1]).filename(), "right");
   EXPECT_EQ(record.Bytes(1, "APP.TXA"), kOldConverted);
   EXPECT_EQ(record.Bytes(1, "notes.c"), "int x;\r\n");
   EXPECT_EQ(record.Bytes(1, "sub/dict.txd"), kNewConverted);

@@ -109,7 +109,7 @@ TEST_F(DiffClients, GitDifftoolSetUpByGitInstall) {
   auto record = runs_.Record();
   ASSERT_TRUE(record.ran);
   ASSERT_EQ(record.arguments.size(), 2u);
-  EXPECT_EQ(PathOfUtf8(record.arguments[1]).filename(), "APP.TXA");
+  EXPECT_EQ(PathOf(record.arguments[1]).filename(), "APP.TXA");
   EXPECT_EQ(record.Bytes(1), kOldConverted);
   EXPECT_EQ(record.Bytes(2), kNewConverted);
 
@@ -294,7 +294,7 @@ TEST_F(DiffClients, MercurialExtdiff) {
   auto record = runs_.Record();
   ASSERT_TRUE(record.ran);
   ASSERT_EQ(record.arguments.size(), 2u);
-  EXPECT_EQ(PathOfUtf8(record.arguments[1]).filename(), "APP.TXA");
+  EXPECT_EQ(PathOf(record.arguments[1]).filename(), "APP.TXA");
   EXPECT_EQ(record.Bytes(1), kOldConverted);
   EXPECT_EQ(record.Bytes(2), kNewConverted);
 

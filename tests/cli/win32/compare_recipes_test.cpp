@@ -111,7 +111,7 @@ TEST_P(TortoiseRecipe, ProgramGetsTheTitlesAndConvertedCopies) {
   EXPECT_EQ(std::vector<std::string>(record.arguments.begin(), record.arguments.end() - 2), passed);
   EXPECT_EQ(record.Bytes(passed.size() + 1), "!!> PRE(APP)\r\nold line\r\n");
   EXPECT_EQ(record.Bytes(passed.size() + 2), "!!> PRE(APP)\r\nnew line\r\n");
-  EXPECT_EQ(PathOfUtf8(record.arguments.back()).filename(), "Sales.txa");
+  EXPECT_EQ(PathOf(record.arguments.back()).filename(), "Sales.txa");
   EXPECT_EQ(FilesIn(runs.Temporary()), std::vector<std::string>());
 }
 
