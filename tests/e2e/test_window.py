@@ -17,6 +17,7 @@ PROGRAM = os.environ["IDENTSTRIP"]
 class OnQt(OnADesktop):
     """The Qt window, under openbox where it needs a frame."""
 
+    # Here a second name is an error, where Windows ignores it.
     USAGE_ERRORS = (["a.txd", "b.txd"], ["--bogus"], ["-x.txd"], ["--"], ["--help", "a"])
 
     def make_desktop(self):

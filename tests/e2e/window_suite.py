@@ -3,8 +3,8 @@
 Each suite here is a mix-in; a test module binds them to its desktop with
 cases_on(), giving a class that starts that desktop (make_desktop) and says
 the little that differs between the programs: the arguments a file manager
-passes, the usage errors of the command line, and how much work keeps a run
-going long enough on that desktop.
+passes, the options the command line answers and refuses, and how much work
+keeps a run going long enough on that desktop.
 """
 
 import os
@@ -22,7 +22,8 @@ def data(name):
 class OnADesktop:
     """Starts a fresh desktop for each test; the class it is mixed into says which."""
 
-    # A window manager draws the window's frame where the desktop needs one.
+    # Whether the tests need the window's frame (title bar, close box, Alt+F4),
+    # which on some desktops only a window manager gives.
     needs_frame = False
 
     def make_desktop(self):
@@ -137,7 +138,8 @@ class ConversionSuite(OnADesktop):
     def test_opened_with_a_file_it_shows_both_names_and_enter_converts(self):
         write(self.path("Sales.txd"), data("customers.txd"))
         desktop = self.start(*self.OPENED_WITH)
-        self.assertEqual(desktop.entry_texts(), [self.shown("Sales.txd"), self.shown("SalesNI.txd")])
+        self.assertEqual(desktop.entry_texts(),
+                         [self.shown("Sales.txd"), self.shown("SalesNI.txd")])
         desktop.key("Return")
         self.wait_for_the_idle_look()
         self.assertEqual(read(self.path("SalesNI.txd")), data("customers_expected.txd"))
@@ -146,7 +148,8 @@ class ConversionSuite(OnADesktop):
     def test_a_name_after_two_dashes_is_the_file_even_outside_the_code_page(self):
         write(self.path("日本.txa"), data("orders.txa"))
         desktop = self.start("--", "日本.txa")
-        self.assertEqual(desktop.entry_texts(), [self.shown("日本.txa"), self.shown("日本NI.txa")])
+        self.assertEqual(desktop.entry_texts(),
+                         [self.shown("日本.txa"), self.shown("日本NI.txa")])
         self.close_with_escape()
 
 
@@ -277,7 +280,8 @@ class ClosingMidRun(OnADesktop):
         kept = read(output)
         lines = kept.count(b"\r\n")
         self.assertGreater(lines, 0)
-        self.assertLess(lines, self.LINES_TO_CLOSE_ON, "closing must not wait for the end of the job")
+        self.assertLess(lines, self.LINES_TO_CLOSE_ON,
+                        "closing must not wait for the end of the job")
         self.assertEqual(lines % SLICE, 0, "whole slices only")
         self.assertEqual(kept, numbered_lines(lines))
 
@@ -316,7 +320,7 @@ class CommandLineSuite(OnADesktop):
     # (arguments, first line of standard output)
     ANSWERED = ((["--help"], "Usage: identstrip [FILE]"),
                 (["--version"], "identstrip 1.3.0.0"))
-    USAGE_ERRORS = (["--bogus"],)
+    USAGE_ERRORS = (["--bogus"], ["-x.txd"], ["--"])
 
     def test_help_and_version_answer_on_standard_output_without_a_window(self):
         for arguments, first_line in self.ANSWERED:
