@@ -344,40 +344,6 @@ ResultCode PosixFileSystem::OpenForReading(std::string_view path, std::unique_pt
   return SUCCESS;
 }
 
-// O_EXCL tells whether this call made the file. A file made here and then
-// found locked was opened by another run in between and is that run's now, so
-// it is left alone like any other file in use.
-ResultCode PosixFileSystem::OpenForReplacing(std::string_view path, std::unique_ptr<File>& file,
-                                             ReplacingOpen& how) {
-  const std::string name(path);
-  how = {};
-  Descriptor fd(-1);
-  ResultCode code = ERR_FILE_NOT_FOUND;
-  // A file that vanishes between the two opens is looked for again, a few times.
-  for (int attempt = 0; attempt < 3 && code == ERR_FILE_NOT_FOUND; ++attempt) {
-    code = OpenRegular(name, O_RDWR | O_CREAT | O_EXCL, fd);
-    how.created = code == SUCCESS;
-    if (code == EEXIST) code = OpenRegular(name, O_RDWR, fd);
-  }
-  if (code != SUCCESS) {
-    if (code == ERR_ACCESS_DENIED) how.identity = PosixFileSystem::IdentityOf(name);
-    return code;
-  }
-  auto opened = std::make_unique<PosixFile>(fd.Release());
-  how.identity = opened->Identity();
-  ResultCode code_after = how.identity ? SUCCESS : SystemFailure(errno);
-  if (code_after == SUCCESS) code_after = LockOpenFile(opened->Fd(), true);
-  if (code_after != SUCCESS) {
-    // A file made here goes again, unless another run holds it by now.
-    if (how.created && LastFailureCause().kind != FailureKind::InUse) {
-      opened->RemoveIfNamedBy(name);
-    }
-    return code_after;
-  }
-  file = std::move(opened);
-  return SUCCESS;
-}
-
 ResultCode PosixFileSystem::OpenReplacement(std::string_view path, std::unique_ptr<File>& file,
                                             ReplacingOpen& how) {
   return OpenPosixReplacement(std::string(path), file, how);
