@@ -12,6 +12,7 @@
 
 #include "conversion/failure_cause.h"
 #include "conversion/posix/posix_replacement_file.h"
+#include "conversion/posix/posix_write_behind.h"
 
 namespace identstrip {
 namespace {
@@ -145,6 +146,7 @@ class PosixFile final : public File {
       if (put == 0) return SystemFailure(ENOSPC);
       bytes_written += static_cast<std::size_t>(put);
     }
+    write_behind_.Written(fd_, offset + bytes_written);
     return SUCCESS;
   }
 
@@ -155,7 +157,11 @@ class PosixFile final : public File {
     return SUCCESS;
   }
 
-  ResultCode Commit() override { return ::fsync(fd_) == 0 ? SUCCESS : SystemFailure(errno); }
+  ResultCode Commit() override {
+    if (::fsync(fd_) != 0) return SystemFailure(errno);
+    if (const int failure = write_behind_.Failure(); failure != 0) return SystemFailure(failure);
+    return SUCCESS;
+  }
 
   ResultCode Close() override {
     if (fd_ < 0) return SUCCESS;
@@ -171,7 +177,9 @@ class PosixFile final : public File {
   int Fd() const { return fd_; }
 
   ResultCode Truncate() override {
-    return ::ftruncate(fd_, 0) == 0 ? SUCCESS : MapErrno(errno, {});
+    if (::ftruncate(fd_, 0) != 0) return MapErrno(errno, {});
+    write_behind_.Restart();
+    return SUCCESS;
   }
 
   // The name is unlinked only while it names this file itself. When it is a
@@ -195,6 +203,7 @@ class PosixFile final : public File {
 
  private:
   int fd_;
+  WriteBehind write_behind_;
 };
 
 }  // namespace
