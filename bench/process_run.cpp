@@ -13,7 +13,7 @@
 namespace identstrip::bench {
 
 ProcessRun RunProcess(const std::vector<std::string>& command, const std::string& output_file,
-                      bool commit_output) {
+                      bool commit_output, const std::string& input_file) {
   ProcessRun run;
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
@@ -35,13 +35,18 @@ ProcessRun RunProcess(const std::vector<std::string>& command, const std::string
   const pid_t child = ::fork();
   if (child == 0) {
     ::dup2(out_fd >= 0 ? out_fd : pipe_ends[1], STDOUT_FILENO);
+    if (!input_file.empty()) {
+      const int in_fd = ::open(input_file.c_str(), O_RDONLY);
+      if (in_fd < 0 || ::dup2(in_fd, STDIN_FILENO) < 0) ::_exit(126);
+      ::close(in_fd);
+    }
     ::execvp(argv[0], argv.data());
     std::fprintf(stderr, "%s: %s\n", argv[0], std::strerror(errno));
     ::_exit(127);
   }
   if (pipe_ends[1] >= 0) {
     ::close(pipe_ends[1]);
-    char chunk[4096];
+    char chunk[65536];
     for (;;) {
       const ssize_t got = ::read(pipe_ends[0], chunk, sizeof chunk);
       if (got < 0 && errno == EINTR) continue;

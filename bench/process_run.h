@@ -15,8 +15,9 @@ struct ProcessRun {
 // Runs `command` (searched in PATH) and waits for it. With `output_file` set
 // the child's standard output goes there, created or emptied as a shell's
 // `> FILE` does; with `commit_output` the file is committed to disk (fsync)
-// before the clock stops. Standard error is passed through.
+// before the clock stops. With `input_file` set, standard input reads that
+// file. Standard error is passed through.
 ProcessRun RunProcess(const std::vector<std::string>& command, const std::string& output_file = "",
-                      bool commit_output = false);
+                      bool commit_output = false, const std::string& input_file = "");
 
 }  // namespace identstrip::bench

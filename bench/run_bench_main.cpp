@@ -1,9 +1,13 @@
 // Runs every benchmark and prints one table: the core's per-line operations,
 // whole-file figures beside `cat` and a Perl peer, peak memory at two file
-// sizes and the window's pace on the costliest lines.
+// sizes and the window's pace on the costliest lines; then identstrip-cli
+// beside the copying tools, whole files and the many short calls of git's
+// textconv, optionally with a second identstrip-cli (--before, e.g. one built
+// from an earlier commit) in the same table.
 //
 //   identstrip_bench --data=DIR [--size=100M] [--small=1M] [--worst=20M]
-//                    [--repeat=3] [--cli=FILE] [--peer=FILE] [--no-micro]
+//                    [--repeat=3] [--cli=FILE] [--before=FILE] [--peer=FILE]
+//                    [--calls=400] [--textconv=2M] [--no-micro]
 //                    [Google Benchmark flags]
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -35,9 +39,12 @@ struct Options {
   fs::path bin_dir;
   fs::path peer = IDENTSTRIP_BENCH_PEER;
   fs::path cli = IDENTSTRIP_BENCH_CLI;
+  fs::path before;  // a second identstrip-cli to compare with, if any
   std::string size = "100M";
   std::string small_size = "1M";
   std::string worst_size = "20M";
+  std::string textconv_size = "2M";
+  int calls = 400;
   int repeat = 3;
   bool micro = true;
 };
@@ -69,6 +76,12 @@ std::optional<Options> ParseOptions(int& argc, char** argv) {
       options.repeat = std::max(1, std::atoi(value.c_str()));
     else if (TakeOption(argv[i], "--cli", value))
       options.cli = value;
+    else if (TakeOption(argv[i], "--before", value))
+      options.before = value;
+    else if (TakeOption(argv[i], "--textconv", value))
+      options.textconv_size = value;
+    else if (TakeOption(argv[i], "--calls", value))
+      options.calls = std::max(1, std::atoi(value.c_str()));
     else if (TakeOption(argv[i], "--peer", value))
       options.peer = value;
     else if (std::strcmp(argv[i], "--no-micro") == 0)
@@ -231,6 +244,10 @@ class WholeFileBench {
   bool Run(TextTable& table);
   // The main figures as a markdown table: figure, time, MB/s, ratio, target.
   void PrintSummary(std::FILE* out) const;
+  // identstrip-cli beside cat, dd and the peer, and per call as git's
+  // textconv calls it, as a markdown table.
+  bool RunSideBySide();
+  void PrintSideBySide(std::FILE* out) const;
 
  private:
   fs::path Tool(const char* name) const { return options_.bin_dir / name; }
@@ -238,7 +255,10 @@ class WholeFileBench {
   bool Generate(const char* kind, const std::string& size, const fs::path& file);
   Figure Count(const fs::path& input, int repeat, const char* mode = "count");
   Figure ConvertWithJob(const fs::path& input, const fs::path& output, int repeat);
-  Figure ConvertWithCli(const fs::path& input, const fs::path& output, int repeat);
+  Figure ConvertWithCli(const fs::path& input, const fs::path& output, int repeat,
+                        const fs::path& cli);
+  std::vector<Figure> PerCall(const std::vector<std::vector<std::string>>& commands,
+                              const fs::path& input_on_stdin = {});
   Figure Cat(const fs::path& input, const fs::path& output, bool commit);
   Figure Dd(const fs::path& input, const fs::path& output);
   Figure Peer(const fs::path& input, const fs::path& output, int repeat);
@@ -250,6 +270,11 @@ class WholeFileBench {
 
   const Options& options_;
   std::vector<std::vector<std::string>> summary_;
+  std::vector<std::vector<std::string>> side_;
+  // The whole-file figures of Run that the side-by-side table shows too.
+  fs::path txa_;
+  Figure cat_, dd_, cli_, peer_;
+  bool peer_same_ = false;
 };
 
 bool WholeFileBench::Generate(const char* kind, const std::string& size, const fs::path& file) {
@@ -269,11 +294,37 @@ Figure WholeFileBench::ConvertWithJob(const fs::path& input, const fs::path& out
   });
 }
 
-Figure WholeFileBench::ConvertWithCli(const fs::path& input, const fs::path& output, int repeat) {
-  if (!fs::exists(options_.cli)) return {};
-  return Best(repeat, output, [&] {
-    return RunProcess({options_.cli, "-q", input, "-o", output});
-  });
+Figure WholeFileBench::ConvertWithCli(const fs::path& input, const fs::path& output, int repeat,
+                                      const fs::path& cli) {
+  if (!fs::exists(cli)) return {};
+  return Best(repeat, output, [&] { return RunProcess({cli, "-q", input, "-o", output}); });
+}
+
+// The time of one call of each command, each the fastest of `repeat` rounds
+// of `calls` calls; the rounds take the commands in turn, so that a busy
+// moment of the machine falls on all of them alike. Standard output goes
+// into a pipe that is read, as git reads a textconv's.
+std::vector<Figure> WholeFileBench::PerCall(const std::vector<std::vector<std::string>>& commands,
+                                            const fs::path& input_on_stdin) {
+  std::vector<Figure> figures(commands.size());
+  for (Figure& figure : figures) figure.measured = true;
+  for (int round = 0; round < options_.repeat; ++round) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      if (!figures[i].succeeded) continue;
+      double total = 0;
+      for (int call = 0; call < options_.calls; ++call) {
+        const ProcessRun run = RunProcess(commands[i], "", false, input_on_stdin);
+        if (!run.succeeded) {
+          figures[i].succeeded = false;
+          break;
+        }
+        total += run.seconds;
+        figures[i].peak_kib = std::max(figures[i].peak_kib, run.peak_kib);
+      }
+      figures[i].seconds = std::min(figures[i].seconds, total / options_.calls);
+    }
+  }
+  return figures;
 }
 
 Figure WholeFileBench::Cat(const fs::path& input, const fs::path& output, bool commit) {
@@ -344,7 +395,7 @@ bool WholeFileBench::Run(TextTable& table) {
   const Figure read = Count(txa, repeat, "read");
   const double lines = count.reported.count("lines") ? count.reported.at("lines") : 0;
   const Figure job = ConvertWithJob(txa, job_out, repeat);
-  const Figure cli = ConvertWithCli(txa, cli_out, repeat);
+  const Figure cli = ConvertWithCli(txa, cli_out, repeat, options_.cli);
   const Figure dd = Dd(txa, cat_out);
   const auto cli_difference = cli.measured ? FirstDifference(cli_out, job_out) : std::nullopt;
 
@@ -356,7 +407,7 @@ bool WholeFileBench::Run(TextTable& table) {
 
   const Figure small_count = Count(small_txa, repeat);
   const Figure small_job = ConvertWithJob(small_txa, job_out, repeat);
-  const Figure small_cli = ConvertWithCli(small_txa, cli_out, repeat);
+  const Figure small_cli = ConvertWithCli(small_txa, cli_out, repeat, options_.cli);
   const double small_lines =
       small_count.reported.count("lines") ? small_count.reported.at("lines") : 0;
 
@@ -377,6 +428,12 @@ bool WholeFileBench::Run(TextTable& table) {
                : std::string("same bytes as identstrip");
   };
   const Figure* peer_base = peer_difference ? nullptr : &peer;
+  txa_ = txa;
+  cat_ = cat;
+  dd_ = dd;
+  cli_ = cli;
+  peer_ = peer;
+  peer_same_ = !peer_difference;
 
   table.Section(
       Format("Whole file: TXA export, %.1f MB, ", static_cast<double>(fs::file_size(txa)) / 1e6) +
@@ -523,6 +580,99 @@ bool WholeFileBench::Run(TextTable& table) {
   return true;
 }
 
+bool WholeFileBench::RunSideBySide() {
+  const fs::path textconv_txa = Data("export-" + options_.textconv_size + ".txa");
+  const fs::path tiny_txa = Data("export-tiny.txa");
+  if (!Generate("txa", options_.textconv_size, textconv_txa)) return false;
+  std::ofstream(tiny_txa, std::ios::binary) << "!!> IDENT(1),PRE(T)\r\n\tT  STRING(20)\r\n";
+  const bool before = !options_.before.empty() && fs::exists(options_.before);
+  const std::string after_name = before ? ", after" : "";
+  const std::string before_name = ", before";
+  const fs::path out = Data("out-side");
+
+  std::fprintf(stderr, "measuring identstrip-cli side by side%s\n",
+               before ? " with the one given by --before" : "");
+  Figure before_cli;
+  if (before) before_cli = ConvertWithCli(txa_, out, options_.repeat, options_.before);
+  fs::remove(out);
+
+  const auto megabytes = [](const fs::path& file) {
+    return static_cast<double>(fs::file_size(file)) / 1e6;
+  };
+  const auto status = [](bool met) { return std::string(met ? ": met" : ": missed"); };
+  const auto whole = [&](const std::string& what, const Figure& figure, const std::string& target) {
+    if (!figure.measured) return;
+    if (!figure.succeeded) {
+      side_.push_back({what, "failed"});
+      return;
+    }
+    side_.push_back({what, Format("%.3f s", figure.seconds),
+                     Format("%.0f", megabytes(txa_) / figure.seconds), Ratio(figure, &cat_),
+                     Ratio(figure, &dd_), target});
+  };
+  whole("`cat IN > OUT`", cat_, "");
+  whole("`dd if=IN of=OUT bs=1M conv=fsync`", dd_, "");
+  whole("`identstrip-cli IN -o OUT`" + after_name, cli_,
+        "\u2264 1.5\u00d7 dd" + status(cli_.seconds <= 1.5 * dd_.seconds));
+  if (before) whole("`identstrip-cli IN -o OUT`" + before_name, before_cli, "");
+  if (peer_same_) whole("Perl peer `peer.pl IN OUT`, same bytes", peer_, "");
+
+  // git runs the textconv with the blob in a file of its own and reads its
+  // standard output; a program given the file on standard input is measured
+  // too.
+  const auto per_call = [&](const fs::path& input, const std::string& size_name,
+                            const std::string& target_name, double target) {
+    const std::string file = input.string();
+    std::vector<std::vector<std::string>> by_name_commands = {
+        {"cat", file}, {options_.cli.string(), "--stdout", file}};
+    std::vector<std::vector<std::string>> by_stdin_commands = {{options_.cli.string(), "--stdout"}};
+    if (before) {
+      by_name_commands.push_back({options_.before.string(), "--stdout", file});
+      by_stdin_commands.push_back({options_.before.string(), "--stdout"});
+    }
+    const std::vector<Figure> by_name = PerCall(by_name_commands);
+    const std::vector<Figure> by_stdin = PerCall(by_stdin_commands, input);
+    const Figure& cat = by_name[0];
+    const auto row = [&](const std::string& what, const Figure& figure, const std::string& goal) {
+      if (!figure.succeeded) {
+        side_.push_back({what, "failed"});
+        return;
+      }
+      side_.push_back({what, Format("%.2f ms", figure.seconds * 1e3),
+                       Format("%.0f", megabytes(input) / figure.seconds), Ratio(figure, &cat), "",
+                       goal});
+    };
+    const std::string calls = std::to_string(options_.calls) + " calls";
+    row("per call, " + size_name + " (" + calls + "): `cat FILE`", cat, "");
+    row("per call, " + size_name + ": `identstrip-cli --stdout FILE`" + after_name, by_name[1],
+        target > 0 ? target_name + status(by_name[1].seconds <= target * cat.seconds) : "");
+    if (before) {
+      row("per call, " + size_name + ": `identstrip-cli --stdout FILE`" + before_name, by_name[2],
+          "");
+    }
+    row("per call, " + size_name + ": `identstrip-cli --stdout < FILE`" + after_name, by_stdin[0],
+        "");
+    if (before) {
+      row("per call, " + size_name + ": `identstrip-cli --stdout < FILE`" + before_name,
+          by_stdin[1], "");
+    }
+  };
+  per_call(textconv_txa, Format("%.1f MB", megabytes(textconv_txa)), "", 0);
+  per_call(tiny_txa, "tiny file", "\u2264 1.3\u00d7 `cat`", 1.3);
+  return true;
+}
+
+void WholeFileBench::PrintSideBySide(std::FILE* out) const {
+  std::fprintf(out,
+               "| figure | time | MB/s | \u00d7 cat | \u00d7 dd | target |\n"
+               "|---|---:|---:|---:|---:|---|\n");
+  for (const auto& cells : side_) {
+    std::string line = "|";
+    for (const std::string& cell : cells) line += " " + cell + " |";
+    std::fprintf(out, "%s\n", line.c_str());
+  }
+}
+
 void WholeFileBench::PrintSummary(std::FILE* out) const {
   std::fprintf(out, "| figure | time | MB/s | ratio | target |\n|---|---:|---:|---:|---|\n");
   for (const auto& cells : summary_) {
@@ -557,7 +707,7 @@ int main(int argc, char** argv) {
     }
   }
   WholeFileBench whole_file(*options);
-  const bool ran = whole_file.Run(table);
+  const bool ran = whole_file.Run(table) && whole_file.RunSideBySide();
 
   char date[32];
   const std::time_t now = std::time(nullptr);
@@ -567,5 +717,9 @@ int main(int argc, char** argv) {
   table.Print(stdout);
   std::printf("\nSummary in the README's layout:\n\n");
   whole_file.PrintSummary(stdout);
+  std::printf(
+      "\nidentstrip-cli side by side (time per call for the short runs)%s:\n\n",
+      options->before.empty() ? "" : ("; \"before\" is " + options->before.string()).c_str());
+  whole_file.PrintSideBySide(stdout);
   return ran ? 0 : 1;
 }

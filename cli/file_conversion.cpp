@@ -174,15 +174,9 @@ class FileConversion {
     return true;
   }
 
-  // An output given up before it was emptied: a file made by this open is
-  // removed again; any other stays as it was.
-  void GiveUpOutput() {
-    if (output_.Created()) {
-      output_.Discard();
-    } else {
-      output_.Close();
-    }
-  }
+  // An output given up before anything was written: the new file goes and
+  // the name keeps what it holds.
+  void GiveUpOutput() { output_.Close(); }
 
   std::optional<std::string> Forbidden(const FileIdentity& output) const {
     return ForbiddenOutput(run_, output, output_.ReplacedStamp(), input_.Identity(),
@@ -197,7 +191,7 @@ class FileConversion {
       // output's in one copy, without the records. Every other line takes
       // the long way, one at a time.
       std::int64_t passed = 0;
-      if (input_.PassPlainLines(output_, IDENT_PREFIX, passed) != SUCCESS) {
+      if (input_.PassPlainLines(output_, CHANGED_LINES_PREFIX, passed) != SUCCESS) {
         ReportWriteFailure();
         return false;
       }

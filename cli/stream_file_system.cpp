@@ -26,26 +26,21 @@ ResultCode StreamFileSystem::OpenForReading(std::string_view path, std::unique_p
 
 // Standard output redirected into a file that a line file holds, here or in
 // another process, would change a file in use.
-ResultCode StreamFileSystem::OpenForReplacing(std::string_view path, std::unique_ptr<File>& file,
-                                              ReplacingOpen& how) {
-  if (output_fd_ >= 0 && path == STANDARD_OUTPUT_NAME) {
-    how = {false, IdentityOfDescriptor(output_fd_), std::nullopt};
-    if (how.identity && HeldByALineFile(output_fd_)) {
-      NoteFailure(FailureKind::InUse);
-      return ERR_ACCESS_DENIED;
-    }
-    file = MakeStreamOutputFile(output_fd_);
-    return SUCCESS;
+ResultCode StreamFileSystem::OpenStandardOutput(std::unique_ptr<File>& file, ReplacingOpen& how) {
+  how = {IdentityOfDescriptor(output_fd_), std::nullopt};
+  if (how.identity && HeldByALineFile(output_fd_)) {
+    NoteFailure(FailureKind::InUse);
+    return ERR_ACCESS_DENIED;
   }
-  if (IsStream(path)) return ERR_ACCESS_DENIED;
-  return files_.OpenForReplacing(path, file, how);
+  file = MakeStreamOutputFile(output_fd_);
+  return SUCCESS;
 }
 
 // Standard output is written as it goes: a stream has no name to put a
 // complete file under.
 ResultCode StreamFileSystem::OpenReplacement(std::string_view path, std::unique_ptr<File>& file,
                                              ReplacingOpen& how) {
-  if (output_fd_ >= 0 && path == STANDARD_OUTPUT_NAME) return OpenForReplacing(path, file, how);
+  if (output_fd_ >= 0 && path == STANDARD_OUTPUT_NAME) return OpenStandardOutput(file, how);
   if (IsStream(path)) return ERR_ACCESS_DENIED;
   return files_.OpenReplacement(path, file, how);
 }

@@ -19,8 +19,6 @@ class StreamFileSystem final : public FileSystem {
   StreamFileSystem(FileSystem& files, const StandardInputSpool* input, int output_fd);
 
   ResultCode OpenForReading(std::string_view path, std::unique_ptr<File>& file) override;
-  ResultCode OpenForReplacing(std::string_view path, std::unique_ptr<File>& file,
-                              ReplacingOpen& how) override;
   ResultCode OpenReplacement(std::string_view path, std::unique_ptr<File>& file,
                              ReplacingOpen& how) override;
   std::optional<FileIdentity> IdentityOf(std::string_view path) const override;
@@ -37,6 +35,7 @@ class StreamFileSystem final : public FileSystem {
 
  private:
   bool IsStream(std::string_view path) const;
+  ResultCode OpenStandardOutput(std::unique_ptr<File>& file, ReplacingOpen& how);
 
   FileSystem& files_;
   const StandardInputSpool* input_;

@@ -31,10 +31,9 @@ struct FileStamp {
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
-// How OpenForReplacing found the file: whether it made it, and which file it
-// reached, also when the file then could not be held.
+// Which file OpenReplacement found at the name, also when the file then
+// could not be held.
 struct ReplacingOpen {
-  bool created = false;
   std::optional<FileIdentity> identity;
   // The contents' stamp of the file reached, where it was opened.
   std::optional<FileStamp> stamp;
@@ -111,24 +110,15 @@ class FileSystem {
     return ERR_ACCESS_DENIED;
   }
 
-  // Opens the file for reading and writing with no other opener allowed,
-  // creating it when it is missing, and leaves what it holds as it is, so that
-  // the caller can check which file it got before emptying it.
-  virtual ResultCode OpenForReplacing(std::string_view /*path*/, std::unique_ptr<File>& /*file*/,
-                                      ReplacingOpen& /*how*/) {
-    return ERR_ACCESS_DENIED;
-  }
-
   // Opens a new file that is to take the place of the file at `path` only
   // once it is complete (PutInPlace); until then the name keeps what it
   // holds, and a file given up leaves nothing behind. The file at the name,
-  // if there is one, is held as OpenForReplacing holds it, and `how.identity`
-  // tells which it is, so that the caller can judge it before writing.
-  // Without a way of its own, the file at the name is opened for replacing
-  // in place.
-  virtual ResultCode OpenReplacement(std::string_view path, std::unique_ptr<File>& file,
-                                     ReplacingOpen& how) {
-    return OpenForReplacing(path, file, how);
+  // if there is one, is held for reading and writing with no other opener
+  // allowed, and `how.identity` tells which it is, so that the caller can
+  // judge it before writing.
+  virtual ResultCode OpenReplacement(std::string_view /*path*/, std::unique_ptr<File>& /*file*/,
+                                     ReplacingOpen& /*how*/) {
+    return ERR_ACCESS_DENIED;
   }
 
   // The identity of the regular file that `path` names now, if any.

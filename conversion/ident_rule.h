@@ -15,4 +15,12 @@ inline constexpr std::string_view KEPT_PREFIX = "!!> ";
 // output line; otherwise `output` holds the line to append.
 bool ApplyIdentRule(const LineRecord& input, LineRecord& output);
 
+// The rule's promise, on which identstrip-cli's plain-line pass builds: it
+// judges each record on its own, and only a record that begins with
+// CHANGED_LINES_PREFIX may come out changed or not at all. Every other record
+// comes out exactly as it went in, so such a line can be copied from the
+// input to the output without a record. A rule that changes other lines must
+// change this prefix (to the empty one, if need be).
+inline constexpr std::string_view CHANGED_LINES_PREFIX = IDENT_PREFIX;
+
 }  // namespace identstrip

@@ -7,23 +7,13 @@
 
 #include "conversion/failure_cause.h"
 #include "conversion/line_bytes.h"
+#include "conversion/line_file_results.h"
 #include "conversion/path_length.h"
 
 namespace identstrip {
-namespace {
 
-ResultCode Report(ResultCode code) {
-  SetLastError(code);
-  return code;
-}
-
-// A failure of the line file's own rules, not of the system.
-ResultCode Refuse(ResultCode code, FailureKind kind = FailureKind::None) {
-  NoteFailure(kind);
-  return Report(code);
-}
-
-}  // namespace
+using line_file_detail::Refuse;
+using line_file_detail::Report;
 
 LineFile::LineFile(FileSystem& file_system, const std::string& path)
     : file_system_(file_system), path_(path) {}
@@ -93,44 +83,6 @@ ResultCode LineFile::Open(OpenMode mode) {
   return Report(SUCCESS);
 }
 
-ResultCode LineFile::OpenForReplacing() {
-  return OpenToReplace(false);
-}
-
-ResultCode LineFile::OpenReplacement() {
-  return OpenToReplace(true);
-}
-
-ResultCode LineFile::OpenToReplace(bool by_a_new_file) {
-  if (file_) return Refuse(ERR_FILE_ALREADY_OPEN);
-  SetLastFailureCause({});
-  created_ = false;
-  identity_.reset();
-  replaced_.reset();
-  replaced_stamp_.reset();
-  std::string name;
-  if (const ResultCode code = ResolvePath(name); code != SUCCESS) return Report(code);
-  if (const ResultCode code = ReserveBuffer(); code != SUCCESS) return Report(code);
-
-  std::unique_ptr<File> file;
-  ReplacingOpen how;
-  const ResultCode opened = by_a_new_file ? file_system_.OpenReplacement(name, file, how)
-                                          : file_system_.OpenForReplacing(name, file, how);
-  created_ = how.created;
-  identity_ = how.identity;
-  replaced_ = how.identity;
-  replaced_stamp_ = how.stamp;
-  if (opened != SUCCESS) return Report(opened);
-  FileOffset size = 0;
-  if (const ResultCode code = file->Size(size); code != SUCCESS) {
-    if (created_) file->RemoveIfNamedBy(name);
-    file->Close();
-    return Report(code);
-  }
-  TakeOpenedFile(std::move(file), std::move(name), size, true);
-  return Report(SUCCESS);
-}
-
 void LineFile::TakeOpenedFile(std::unique_ptr<File> file, std::string name, FileOffset size,
                               bool write_access) {
   file_ = std::move(file);
@@ -146,43 +98,6 @@ void LineFile::TakeOpenedFile(std::unique_ptr<File> file, std::string name, File
   next_read_ = 0;
 }
 
-ResultCode LineFile::Empty() {
-  if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
-  if (!write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
-  if (const ResultCode code = file_->Truncate(); code != SUCCESS) return Report(code);
-  known_size_ = 0;
-  buffer_offset_ = 0;
-  buffer_valid_ = 0;
-  dirty_ = false;
-  next_read_ = 0;
-  positioned_ = false;
-  return Report(SUCCESS);
-}
-
-ResultCode LineFile::Commit() {
-  if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
-  if (!write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
-  return Report(WriteOut());
-}
-
-ResultCode LineFile::PutInPlace() {
-  if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
-  if (!write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
-  if (const ResultCode code = WriteOut(); code != SUCCESS) return Report(code);
-  return Report(file_->PutInPlace());
-}
-
-ResultCode LineFile::Discard() {
-  if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
-  // A file opened only for reading is an input: deleting it is no more
-  // allowed than writing it.
-  if (!write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
-  const ResultCode code = file_->RemoveIfNamedBy(opened_path_);
-  file_->Close();
-  ReleaseFile();
-  return Report(code);
-}
-
 ResultCode LineFile::Rewind() {
   if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
   next_read_ = 0;
@@ -194,14 +109,6 @@ ResultCode LineFile::ReadNext() {
   if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
   if (!positioned_) return Refuse(ERR_RECORD_NOT_AVAILABLE);
   const ResultCode code = ReadLine();
-  if (code != SUCCESS) positioned_ = false;
-  return Report(code);
-}
-
-ResultCode LineFile::SkipNext() {
-  if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
-  if (!positioned_) return Refuse(ERR_RECORD_NOT_AVAILABLE);
-  const ResultCode code = SkipLine();
   if (code != SUCCESS) positioned_ = false;
   return Report(code);
 }
@@ -393,120 +300,6 @@ ResultCode LineFile::FillBuffer(FileOffset offset) {
     return ERR_ACCESS_DENIED;
   }
   return SUCCESS;
-}
-
-namespace {
-
-// Whether a record holding `line` followed by blanks begins with `prefix`.
-bool RecordBeginsWith(std::string_view line, std::string_view prefix) {
-  if (line.size() >= prefix.size()) return line.starts_with(prefix);
-  return prefix.starts_with(line) &&
-         prefix.find_first_not_of(BLANK, line.size()) == std::string_view::npos;
-}
-
-}  // namespace
-
-ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_prefix,
-                                    std::int64_t& passed) {
-  passed = 0;
-  if (!file_ || !output.file_) return Refuse(ERR_FILE_NOT_OPEN);
-  if (!output.write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
-  const FileOffset window_end = std::min(known_size_, buffer_offset_ + buffer_valid_);
-  if (&output == this || !positioned_ || dirty_ || next_read_ < buffer_offset_ ||
-      next_read_ >= window_end) {
-    return Report(SUCCESS);
-  }
-  const char* const window = buffer_.get();
-  const std::size_t end = static_cast<std::size_t>(window_end - buffer_offset_);
-  std::size_t at = static_cast<std::size_t>(next_read_ - buffer_offset_);
-
-  // Most lines are written exactly as they lie: no tab, no trailing blank,
-  // short enough, ended by CR LF. A run of such lines is found by looking at
-  // the bytes 32 at a time and copied to the output as one piece, from `kept`
-  // to `at`. Any other line is copied on its own, tabs expanded, behind the
-  // output's buffered bytes, and only counts once its CR LF is found: a line
-  // that needs ReadNext after all is simply not counted, and the bytes it
-  // left in the output's buffer are overwritten later.
-  std::size_t kept = at;
-  const auto write_kept = [&] {
-    if (at == kept) return;
-    std::memcpy(output.buffer_.get() + output.buffer_valid_, window + kept, at - kept);
-    output.buffer_valid_ += at - kept;
-    output.known_size_ += at - kept;
-    kept = at;
-  };
-  // A line, its CR LF and the blanks of a tab stored eight at once.
-  constexpr std::size_t kLineRoom = LINE_CAPACITY + TAB_STOP;
-  static constexpr char kTabBlanks[TAB_STOP] = {BLANK, BLANK, BLANK, BLANK,
-                                                BLANK, BLANK, BLANK, BLANK};
-  // Most lines are told from the held ones by their first byte, here,
-  // without a call.
-  const auto held = [held_prefix](std::string_view text) {
-    if (!held_prefix.empty() && !text.empty() && text[0] != held_prefix[0]) return false;
-    return RecordBeginsWith(text, held_prefix);
-  };
-  ResultCode code = output.MakeRoom(kLineRoom);
-  while (code == SUCCESS && at < end) {
-    const std::size_t reach = std::min(end - at, LINE_CAPACITY + 1);
-    const char* const line = window + at;
-    const std::size_t length = static_cast<std::size_t>(FindSpecialByte(line, line + reach) - line);
-    if (length < reach && line[length] == '\r' && at + length + 1 < end &&
-        line[length + 1] == '\n' && (length == 0 || line[length - 1] != BLANK) &&
-        !held({line, length})) {
-      const std::size_t line_end = at + length + LINE_TERMINATOR.size();
-      if (line_end - kept > FILE_BUFFER_SIZE - output.buffer_valid_) {
-        write_kept();
-        code = output.MakeRoom(kLineRoom);
-        if (code != SUCCESS) break;
-      }
-      at = line_end;
-      ++passed;
-      continue;
-    }
-
-    write_kept();
-    code = output.MakeRoom(kLineRoom);
-    if (code != SUCCESS) break;
-    char* const out = output.buffer_.get() + output.buffer_valid_;
-    std::size_t from = at;
-    std::size_t column = 0;
-    bool line_ended = false;
-    for (;;) {
-      if (window[from] == '\t') {
-        const std::size_t next = (column / TAB_STOP + 1) * TAB_STOP;
-        if (next > LINE_CAPACITY) break;
-        std::memcpy(out + column, kTabBlanks, TAB_STOP);
-        column = next;
-        if (++from == end) break;
-        continue;
-      }
-      // Up to one byte more than the record holds: if that one is stored too,
-      // the line would be cut.
-      const std::size_t count = std::min(end - from, LINE_CAPACITY + 1 - column);
-      const std::size_t run = CopyOrdinary(window + from, out + column, count, end - from);
-      from += run;
-      column += run;
-      if (run == count || window[from] == END_OF_FILE_MARK) break;
-      if (window[from] == '\r') {  // CopyOrdinary stops at a CR only before its LF
-        from += LINE_TERMINATOR.size();
-        line_ended = true;
-        break;
-      }
-    }
-    if (!line_ended || held({out, column})) break;
-
-    column = LengthWithoutTrailingBlanks(out, column);
-    std::memcpy(out + column, LINE_TERMINATOR.data(), LINE_TERMINATOR.size());
-    output.buffer_valid_ += column + LINE_TERMINATOR.size();
-    output.known_size_ += column + LINE_TERMINATOR.size();
-    at = kept = from;
-    ++passed;
-  }
-  if (code == SUCCESS) write_kept();
-  if (code != SUCCESS) return Report(code);
-  next_read_ = buffer_offset_ + at;
-  if (passed > 0) last_line_cut_ = false;
-  return Report(SUCCESS);
 }
 
 ResultCode LineFile::Append() {

@@ -17,7 +17,7 @@ namespace identstrip {
 // part of a line that straddles the end is read twice.
 inline constexpr std::size_t READ_BUFFER_SIZE = 256 * 1024;
 // Appended lines are written once this many bytes are waiting, so the file on
-// disk lags the appended lines by no more than that until Commit or Close.
+// disk lags the appended lines by no more than that until PutInPlace or Close.
 inline constexpr std::size_t FILE_BUFFER_SIZE = READ_BUFFER_SIZE;
 static_assert(READ_BUFFER_SIZE >= FILE_BUFFER_SIZE);
 inline constexpr std::string_view LINE_TERMINATOR = "\r\n";
@@ -56,13 +56,11 @@ class LineFile {
   ResultCode Open(OpenMode mode);
   ResultCode Rewind();
   ResultCode ReadNext();
-  // Passes over the next line exactly as ReadNext would, with the same result,
-  // but leaves the record as it was: counting lines needs no copy of them.
-  ResultCode SkipNext();
-  // Passes over every line left, as SkipNext would one call at a time until
+  // Passes over every line left, as ReadNext would one call at a time until
   // it fails, and counts them in `lines`; the result is that of the failing
-  // SkipNext: 33 at the end of the input. Counting a whole file this way
-  // looks at each line's bytes once and makes no call per line.
+  // ReadNext (33 at the end of the input), but the record stays as it was.
+  // Counting a whole file this way looks at each line's bytes once and makes
+  // no call per line.
   ResultCode SkipAll(std::int64_t& lines);
   ResultCode Append();
 
@@ -75,8 +73,8 @@ class LineFile {
   // stops before the first line that ReadNext would cut, that ends at byte 26,
   // whose record would begin with `held_prefix`, or that the read buffer does
   // not hold whole: the caller goes on with ReadNext for that one. `passed` is
-  // the number of lines passed. Both records stay as they were (as SkipNext
-  // leaves this one); a failure is the output's.
+  // the number of lines passed. Both records stay as they were; a failure is
+  // the output's. (plain_line_pass.cpp)
   ResultCode PassPlainLines(LineFile& output, std::string_view held_prefix, std::int64_t& passed);
   ResultCode Close();
   ResultCode Remove();
@@ -85,33 +83,24 @@ class LineFile {
   // was there already, or that another program has taken since, stays.
   ResultCode RemoveCreated();
 
-  // Replacing a file safely, in steps. OpenForReplacing opens the file at the
-  // path for reading and writing with no other opener allowed, creating it
-  // when missing but leaving an existing one as it is, so that the caller can
-  // compare Identity() with the files it must not write before Empty() cuts
-  // the file to length 0. Commit() writes the appended lines and asks the
-  // system to put them on disk, keeping the file open. Discard() closes the
-  // file after deleting it, if the path still names it: for output that could
-  // not be completed, or a file this line file created and then gave up; a
-  // file opened for reading only is refused, like Empty and Commit.
-  ResultCode OpenForReplacing();
-  ResultCode Empty();
-  ResultCode Commit();
-  ResultCode Discard();
-  // The same steps with a new file that takes the name only when it is
-  // complete: OpenReplacement holds the file at the path, if any, as
-  // OpenForReplacing does, and Replaced() tells which it is; PutInPlace()
-  // commits the new file and puts it in place of that one. Discard() then
-  // drops the new file and never touches the name.
+  // Replacing a file safely, in steps, with a new file that takes the name
+  // only when it is complete. OpenReplacement holds the file at the path, if
+  // any, for reading and writing with no other opener allowed, and leaves it
+  // as it is, so that the caller can compare Replaced() with the files it
+  // must not write before Empty() cuts the new file to length 0. PutInPlace()
+  // writes the appended lines, asks the system to put them on disk and puts
+  // the new file in place of that one. Discard() drops the new file and never
+  // touches the name; a file opened for reading only is refused, like Empty.
+  // (line_file_replacing.cpp)
   ResultCode OpenReplacement();
+  ResultCode Empty();
   ResultCode PutInPlace();
+  ResultCode Discard();
   // The file at the path when it was last opened for replacing, if any.
   const std::optional<FileIdentity>& Replaced() const { return replaced_; }
   // The contents' stamp of that file, where it could be opened.
   const std::optional<FileStamp>& ReplacedStamp() const { return replaced_stamp_; }
-  // Whether the last OpenForReplacing created the file.
-  bool Created() const { return created_; }
-  // The file last opened, or reached by a failed OpenForReplacing.
+  // The file last opened, or reached by a failed OpenReplacement.
   const std::optional<FileIdentity>& Identity() const { return identity_; }
   // The open file itself, for removal from a signal handler; null when closed.
   File* OpenedFile() const { return file_.get(); }
@@ -127,12 +116,19 @@ class LineFile {
 
  private:
   ResultCode ResolvePath(std::string& name) const;
-  ResultCode OpenToReplace(bool by_a_new_file);
   ResultCode ReserveBuffer();
   void TakeOpenedFile(std::unique_ptr<File> file, std::string name, FileOffset size,
                       bool write_access);
   ResultCode ReadLine();
   ResultCode SkipLine();
+  // The plain-line pass's hold on the output's write buffer: room behind the
+  // buffered bytes, and taking `bytes` written there into the file.
+  char* WriteCursor() { return buffer_.get() + buffer_valid_; }
+  std::size_t WriteRoom() const { return FILE_BUFFER_SIZE - buffer_valid_; }
+  void TakeWritten(std::size_t bytes) {
+    buffer_valid_ += bytes;
+    known_size_ += bytes;
+  }
   ResultCode SkipRestOfLine(FileOffset at);
   ResultCode FillBuffer(FileOffset offset);
   ResultCode Put(std::string_view piece);
@@ -150,7 +146,6 @@ class LineFile {
 
   bool write_access_ = false;
   bool positioned_ = false;
-  bool created_ = false;
   bool last_line_cut_ = false;
   std::optional<FileIdentity> identity_;
   std::optional<FileIdentity> replaced_;

@@ -59,27 +59,51 @@ sigset_t EndingSignals() {
   return set;
 }
 
-void InstallInterruptionHandlers() {
+namespace {
+
+// A signal ignored by whoever started the run stays ignored, as with nohup;
+// SIGPIPE is the exception, since a closed pipe must end the run.
+void HandleEndingSignal(int signal_number, const sigset_t& ending) {
   struct sigaction action {};
   action.sa_handler = EndRun;
-  action.sa_mask = EndingSignals();
-  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-    if (sigismember(&action.sa_mask, signal_number) != 1) continue;
-    struct sigaction previous {};
-    // A signal ignored by whoever started the run stays ignored, as with
-    // nohup; SIGPIPE is the exception, since a closed pipe must end the run.
-    if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN &&
-        signal_number != SIGPIPE) {
-      continue;
-    }
-    ::sigaction(signal_number, &action, nullptr);
+  action.sa_mask = ending;
+  struct sigaction previous {};
+  if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN &&
+      signal_number != SIGPIPE) {
+    return;
   }
+  ::sigaction(signal_number, &action, nullptr);
+}
+
+void HandleEveryEndingSignal() {
+  static bool handled = false;
+  if (handled) return;
+  handled = true;
+  const sigset_t ending = EndingSignals();
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (signal_number != SIGPIPE && sigismember(&ending, signal_number) == 1) {
+      HandleEndingSignal(signal_number, ending);
+    }
+  }
+}
+
+}  // namespace
+
+// Until an output is guarded, the handler would do just what each signal's
+// default does, so most handlers are installed only with the first guard:
+// a run that writes to standard output, as git's many short calls do, never
+// spends the system calls. Only SIGPIPE, which must end the run even where it
+// was ignored, is handled from the start.
+void InstallInterruptionHandlers() {
+  HandleEndingSignal(SIGPIPE, EndingSignals());
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
 GuardedOutput::GuardedOutput(File& file, const std::string& path, std::string removed,
                              std::string kept) {
   SignalsHeld held;
+  // A signal that came before is held back, and meets the handler.
+  HandleEveryEndingSignal();
   guarded_file = &file;
   guarded_path = &path;
   guarded_removed = std::move(removed);

@@ -12,6 +12,7 @@
 
 #include "conversion/failure_cause.h"
 #include "conversion/posix/posix_replacement_file.h"
+#include "conversion/posix/posix_write_behind.h"
 
 namespace identstrip {
 namespace {
@@ -145,6 +146,7 @@ class PosixFile final : public File {
       if (put == 0) return SystemFailure(ENOSPC);
       bytes_written += static_cast<std::size_t>(put);
     }
+    write_behind_.Written(fd_, offset + bytes_written);
     return SUCCESS;
   }
 
@@ -155,7 +157,11 @@ class PosixFile final : public File {
     return SUCCESS;
   }
 
-  ResultCode Commit() override { return ::fsync(fd_) == 0 ? SUCCESS : SystemFailure(errno); }
+  ResultCode Commit() override {
+    if (::fsync(fd_) != 0) return SystemFailure(errno);
+    if (const int failure = write_behind_.Failure(); failure != 0) return SystemFailure(failure);
+    return SUCCESS;
+  }
 
   ResultCode Close() override {
     if (fd_ < 0) return SUCCESS;
@@ -171,7 +177,9 @@ class PosixFile final : public File {
   int Fd() const { return fd_; }
 
   ResultCode Truncate() override {
-    return ::ftruncate(fd_, 0) == 0 ? SUCCESS : MapErrno(errno, {});
+    if (::ftruncate(fd_, 0) != 0) return MapErrno(errno, {});
+    write_behind_.Restart();
+    return SUCCESS;
   }
 
   // The name is unlinked only while it names this file itself. When it is a
@@ -195,6 +203,7 @@ class PosixFile final : public File {
 
  private:
   int fd_;
+  WriteBehind write_behind_;
 };
 
 }  // namespace
@@ -341,40 +350,6 @@ ResultCode PosixFileSystem::OpenForReading(std::string_view path, std::unique_pt
   if (const ResultCode code = OpenRegular(name, O_RDONLY, fd); code != SUCCESS) return code;
   if (const ResultCode code = LockOpenFile(fd.get(), false); code != SUCCESS) return code;
   file = std::make_unique<PosixFile>(fd.Release());
-  return SUCCESS;
-}
-
-// O_EXCL tells whether this call made the file. A file made here and then
-// found locked was opened by another run in between and is that run's now, so
-// it is left alone like any other file in use.
-ResultCode PosixFileSystem::OpenForReplacing(std::string_view path, std::unique_ptr<File>& file,
-                                             ReplacingOpen& how) {
-  const std::string name(path);
-  how = {};
-  Descriptor fd(-1);
-  ResultCode code = ERR_FILE_NOT_FOUND;
-  // A file that vanishes between the two opens is looked for again, a few times.
-  for (int attempt = 0; attempt < 3 && code == ERR_FILE_NOT_FOUND; ++attempt) {
-    code = OpenRegular(name, O_RDWR | O_CREAT | O_EXCL, fd);
-    how.created = code == SUCCESS;
-    if (code == EEXIST) code = OpenRegular(name, O_RDWR, fd);
-  }
-  if (code != SUCCESS) {
-    if (code == ERR_ACCESS_DENIED) how.identity = PosixFileSystem::IdentityOf(name);
-    return code;
-  }
-  auto opened = std::make_unique<PosixFile>(fd.Release());
-  how.identity = opened->Identity();
-  ResultCode code_after = how.identity ? SUCCESS : SystemFailure(errno);
-  if (code_after == SUCCESS) code_after = LockOpenFile(opened->Fd(), true);
-  if (code_after != SUCCESS) {
-    // A file made here goes again, unless another run holds it by now.
-    if (how.created && LastFailureCause().kind != FailureKind::InUse) {
-      opened->RemoveIfNamedBy(name);
-    }
-    return code_after;
-  }
-  file = std::move(opened);
   return SUCCESS;
 }
 

@@ -348,32 +348,6 @@ ResultCode Win32FileSystem::OpenForReading(std::string_view path, std::unique_pt
   return SUCCESS;
 }
 
-// No sharing at all, and DELETE access, so that the file can be deleted
-// through this handle when it cannot be completed.
-ResultCode Win32FileSystem::OpenForReplacing(std::string_view path, std::unique_ptr<File>& file,
-                                             ReplacingOpen& how) {
-  const std::string name(path);
-  how = {};
-  if (NamesDevice(name)) return Refused(FailureKind::NotARegularFile);
-  const auto system_path = SystemPathOf(name);
-  if (!system_path) return ERR_INVALID_FILENAME;
-  Handle handle(CreateFileAt(*system_path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, OPEN_ALWAYS));
-  if (!handle.valid()) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_SHARING_VIOLATION) how.identity = IdentityOf(name);
-    return MapWindowsError(error);
-  }
-  how.created = GetLastError() != ERROR_ALREADY_EXISTS;
-  how.identity = IdentityOfHandle(handle.get());
-  auto opened = std::make_unique<Win32File>(handle.Release());
-  if (const ResultCode code = CheckOpenedFile(opened->Native(), !how.created); code != SUCCESS) {
-    if (how.created) opened->RemoveIfNamedBy(name);
-    return code;
-  }
-  file = std::move(opened);
-  return SUCCESS;
-}
-
 // Asking for no access at all finds the file even while others hold it open
 // with any share mode.
 std::optional<FileIdentity> Win32FileSystem::IdentityOf(std::string_view path) const {

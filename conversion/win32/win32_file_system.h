@@ -19,8 +19,6 @@ class Win32FileSystem final : public FileSystem {
  public:
   ResultCode OpenShared(std::string_view path, std::unique_ptr<File>& file) override;
   ResultCode OpenForReading(std::string_view path, std::unique_ptr<File>& file) override;
-  ResultCode OpenForReplacing(std::string_view path, std::unique_ptr<File>& file,
-                              ReplacingOpen& how) override;
   ResultCode OpenReplacement(std::string_view path, std::unique_ptr<File>& file,
                              ReplacingOpen& how) override;
   std::optional<FileIdentity> IdentityOf(std::string_view path) const override;

@@ -119,7 +119,7 @@ class ReplacementFile final : public ForwardingFile {
   bool placed_ = false;
 };
 
-// Opens the file at the name with no sharing, as OpenForReplacing does, but
+// Opens the file at the name for reading and writing with no sharing, but
 // makes none: INVALID_HANDLE_VALUE and SUCCESS when the name is free.
 ResultCode HoldTheFileAtTheName(const std::string& path, const std::wstring& target, HANDLE& held,
                                 ReplacingOpen& how) {

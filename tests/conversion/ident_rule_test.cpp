@@ -37,6 +37,17 @@ TEST_P(IdentRuleTest, YieldsTheExpectedLine) {
   }
 }
 
+// identstrip-cli copies every line outside CHANGED_LINES_PREFIX without the
+// rule: each case of the table that lies outside it must come out unchanged.
+TEST_P(IdentRuleTest, KeepsThePromiseOfThePlainLinePass) {
+  const RuleCase& c = GetParam();
+  const LineRecord input = RecordOf(c.input);
+  if (input.Text().starts_with(CHANGED_LINES_PREFIX)) return;
+  LineRecord output = RecordOf("stale text from an earlier line that must not survive");
+  ASSERT_TRUE(ApplyIdentRule(input, output)) << "a line outside the prefix was dropped";
+  EXPECT_EQ(output, input) << "a line outside the prefix was changed to: " << output.Content();
+}
+
 const std::string kFull(LINE_CAPACITY - 1, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"missing blank passes", "!!>IDENT(1),X", "!!>IDENT(1),X"},
         RuleCase{"leading blank passes", " !!> IDENT(1),X", " !!> IDENT(1),X"},
         RuleCase{"eight characters pass", "!!> IDEN", "!!> IDEN"},
-        RuleCase{"empty line passes", "", ""},
+        RuleCase{"eight characters and a comma pass", "!!> IDEN,T(1),X", "!!> IDEN,T(1),X"},
+        RuleCase{"two blanks pass", "!!>  IDENT(1),X", "!!>  IDENT(1),X"},
+        RuleCase{"prefix later in the line passes", "X !!> IDENT(1),Y", "X !!> IDENT(1),Y"},
+        RuleCase{"commas elsewhere pass", ",a, b ,", ",a, b ,"},
+        RuleCase{"trailing blanks pass", "KEEP   ", "KEEP"}, RuleCase{"empty line passes", "", ""},
         RuleCase{"ordinary line passes", "  Field  STRING(20)", "  Field  STRING(20)"},
         RuleCase{"inner blanks kept", "!!> IDENT(9),A  B   ", "!!> A  B"},
         RuleCase{"comma at the last position", "!!> IDENT" + kFull.substr(9) + ",", "!!>"},
@@ -68,6 +83,22 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// A line whose start differs from the prefix in any one character, or stops
+// short of it, is outside the rule and outside the promise's prefix.
+TEST(IdentRule, EveryNearMissOfThePrefixPassesUnchanged) {
+  for (std::size_t at = 0; at < CHANGED_LINES_PREFIX.size(); ++at) {
+    std::string shorter(CHANGED_LINES_PREFIX.substr(0, at));
+    std::string changed(CHANGED_LINES_PREFIX);
+    changed[at] = changed[at] == 'x' ? 'y' : 'x';
+    for (const std::string& start : {shorter, changed}) {
+      const LineRecord input = RecordOf(start + "(1),REST");
+      LineRecord output;
+      ASSERT_TRUE(ApplyIdentRule(input, output)) << start;
+      EXPECT_EQ(output, input) << start;
+    }
+  }
+}
 
 TEST(IdentRule, RewritesARecordInPlace) {
   LineRecord record = RecordOf("!!> IDENT(7),ABCDEFGHIJ");

@@ -1,13 +1,15 @@
 // The line files' steps for reading an input and replacing an output safely,
-// on the real file system: the read-only mode, OpenForReplacing, Empty,
-// Commit and Discard, and the cause each failure leaves behind.
+// on the real file system: the read-only mode, OpenReplacement, Empty,
+// PutInPlace and Discard, and the cause each failure leaves behind.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "conversion/failure_cause.h"
 #include "conversion/line_file.h"
@@ -26,6 +28,16 @@ FileIdentity IdentityOnDisk(const std::string& path) {
   struct stat info {};
   EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// The names in the folder, so that a test sees that no temporary stayed.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 class LineFileReplacingTest : public testing::FileSystemFixture {
@@ -47,7 +59,7 @@ TEST_F(LineFileReplacingTest, TheReadOnlyModeReadsAReadOnlyFileAndWritesNothing)
   for (const auto& [what, step] :
        {std::pair<const char*, ResultCode (LineFile::*)()>{"Append", &LineFile::Append},
         {"Empty", &LineFile::Empty},
-        {"Commit", &LineFile::Commit},
+        {"PutInPlace", &LineFile::PutInPlace},
         {"Discard", &LineFile::Discard}}) {
     EXPECT_EQ((input.*step)(), ERR_ACCESS_DENIED) << what;
     EXPECT_EQ(LastFailureCause().kind, FailureKind::ReadOnly) << what;
@@ -77,57 +89,52 @@ TEST_F(LineFileReplacingTest, ReadersShareAFileThatNoWriterMayOpen) {
   LineFile writer(SystemFileSystem(), file_);
   EXPECT_EQ(writer.Open(MODE_READ_WRITE_DENY_WRITE), ERR_ACCESS_DENIED);
   EXPECT_EQ(LastFailureCause().kind, FailureKind::InUse);
-  EXPECT_EQ(writer.OpenForReplacing(), ERR_ACCESS_DENIED);
+  EXPECT_EQ(writer.OpenReplacement(), ERR_ACCESS_DENIED);
   EXPECT_EQ(LastFailureCause().kind, FailureKind::InUse);
-  EXPECT_FALSE(writer.Created());
-  EXPECT_EQ(writer.Identity(), IdentityOnDisk(file_)) << "the file reached is told";
+  EXPECT_EQ(writer.Replaced(), IdentityOnDisk(file_)) << "the file reached is told";
   EXPECT_EQ(ReadBytes(file_), kContent);
 }
 
-TEST_F(LineFileReplacingTest, OpenForReplacingCreatesAMissingFile) {
-  const std::string path = dir_.File("new.txa");
-  LineFile output(SystemFileSystem(), path);
-  ASSERT_EQ(output.OpenForReplacing(), SUCCESS);
-  EXPECT_TRUE(output.Created());
-  EXPECT_TRUE(fs::exists(path));
-  EXPECT_EQ(output.Identity(), IdentityOnDisk(path));
-  EXPECT_EQ(output.Close(), SUCCESS);
+// Until PutInPlace the name keeps what it holds, or stays free: the caller
+// can still decide against the output and leave everything as it was.
+TEST_F(LineFileReplacingTest, TheNameTakesTheNewFileOnlyAtPutInPlace) {
+  for (const bool existing : {true, false}) {
+    const std::string path = existing ? file_ : dir_.File("new.txa");
+    LineFile output(SystemFileSystem(), path);
+    ASSERT_EQ(output.OpenReplacement(), SUCCESS) << path;
+    EXPECT_EQ(output.Replaced().has_value(), existing) << path;
+    if (existing) {
+      EXPECT_EQ(output.Replaced(), IdentityOnDisk(file_));
+    }
+    ASSERT_EQ(output.Empty(), SUCCESS);
+    output.Record().Assign("new");
+    ASSERT_EQ(output.Append(), SUCCESS);
+    EXPECT_EQ(fs::exists(path), existing) << path;
+    if (existing) {
+      EXPECT_EQ(ReadBytes(file_), kContent) << "the file at the name is untouched";
+    }
+
+    ASSERT_EQ(output.PutInPlace(), SUCCESS) << path;
+    EXPECT_EQ(ReadBytes(path), "new\r\n") << path;
+    EXPECT_EQ(output.Close(), SUCCESS);
+    EXPECT_EQ(ReadBytes(path), "new\r\n") << path;
+  }
+  EXPECT_EQ(NamesIn(dir_.Path().string()),
+            (std::vector<std::string>{"file.txa", "folder", "new.txa", "read-only.txa"}));
 }
 
-// Until Empty the caller can still decide against the file and leave it whole.
-TEST_F(LineFileReplacingTest, OpenForReplacingLeavesAnExistingFileUntilEmpty) {
-  LineFile output(SystemFileSystem(), file_);
-  ASSERT_EQ(output.OpenForReplacing(), SUCCESS);
-  EXPECT_FALSE(output.Created());
-  EXPECT_EQ(output.Identity(), IdentityOnDisk(file_));
-  EXPECT_EQ(ReadBytes(file_), kContent);
-
-  ASSERT_EQ(output.Empty(), SUCCESS);
-  EXPECT_EQ(ReadBytes(file_), "");
-  output.Record().Assign("new");
-  ASSERT_EQ(output.Append(), SUCCESS);
-  ASSERT_EQ(output.Commit(), SUCCESS);
-  EXPECT_TRUE(output.IsOpen());
-  EXPECT_EQ(ReadBytes(file_), "new\r\n") << "Commit puts the lines in the file";
-  output.Record().Assign("more");
-  ASSERT_EQ(output.Append(), SUCCESS);
-  EXPECT_EQ(output.Close(), SUCCESS);
-  EXPECT_EQ(ReadBytes(file_), "new\r\nmore\r\n");
-}
-
-TEST_F(LineFileReplacingTest, OpenForReplacingRefusesAFileInUseAndLeavesIt) {
+TEST_F(LineFileReplacingTest, OpenReplacementRefusesAFileInUseAndLeavesIt) {
   LineFile holder(SystemFileSystem(), file_);
   ASSERT_EQ(holder.Open(MODE_READ_WRITE_DENY_WRITE), SUCCESS);
   LineFile output(SystemFileSystem(), file_);
-  EXPECT_EQ(output.OpenForReplacing(), ERR_ACCESS_DENIED);
+  EXPECT_EQ(output.OpenReplacement(), ERR_ACCESS_DENIED);
   EXPECT_EQ(LastFailureCause().kind, FailureKind::InUse);
   EXPECT_FALSE(output.IsOpen());
-  EXPECT_FALSE(output.Created());
   EXPECT_EQ(output.Discard(), ERR_FILE_NOT_OPEN);
   EXPECT_EQ(ReadBytes(file_), kContent);
 }
 
-TEST_F(LineFileReplacingTest, OpenForReplacingCodes) {
+TEST_F(LineFileReplacingTest, OpenReplacementCodes) {
   struct Case {
     std::string path;
     ResultCode code;
@@ -143,68 +150,75 @@ TEST_F(LineFileReplacingTest, OpenForReplacingCodes) {
   };
   for (const auto& c : cases) {
     LineFile output(SystemFileSystem(), c.path);
-    EXPECT_EQ(output.OpenForReplacing(), c.code) << c.path;
+    EXPECT_EQ(output.OpenReplacement(), c.code) << c.path;
     EXPECT_EQ(LastFailureCause().kind, c.kind) << c.path;
-    EXPECT_FALSE(output.Created()) << c.path;
+    EXPECT_FALSE(output.IsOpen()) << c.path;
   }
   EXPECT_EQ(ReadBytes(read_only_), kContent);
   EXPECT_FALSE(fs::exists(dir_.File("no-such-folder")));
+  EXPECT_EQ(NamesIn(dir_.Path().string()),
+            (std::vector<std::string>{"file.txa", "folder", "read-only.txa"}));
 }
 
-TEST_F(LineFileReplacingTest, DiscardRemovesTheFileItsNameStillNames) {
-  for (const bool created : {true, false}) {
-    const std::string path = created ? dir_.File("new.txa") : file_;
-    LineFile output(SystemFileSystem(), path);
-    ASSERT_EQ(output.OpenForReplacing(), SUCCESS);
-    ASSERT_EQ(output.Created(), created);
+// A new file given up goes, and the name keeps what it holds: nothing, the
+// file that was there, or a file another program put there meanwhile.
+TEST_F(LineFileReplacingTest, DiscardDropsTheNewFileAndLeavesTheName) {
+  const std::string missing = dir_.File("new.txa");
+  const std::string other = dir_.File("other.txa");
+  struct Case {
+    const char* what;
+    std::string path;
+    bool replaced_meanwhile;
+  };
+  const Case cases[] = {
+      {"a free name", missing, false},
+      {"an existing file", file_, false},
+      {"a file put there meanwhile", file_, true},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(file_, kContent);
+    LineFile output(SystemFileSystem(), c.path);
+    ASSERT_EQ(output.OpenReplacement(), SUCCESS) << c.what;
     ASSERT_EQ(output.Empty(), SUCCESS);
     output.Record().Assign("partial");
     ASSERT_EQ(output.Append(), SUCCESS);
-    EXPECT_EQ(output.Discard(), SUCCESS);
-    EXPECT_FALSE(output.IsOpen());
-    EXPECT_FALSE(fs::exists(path)) << path;
+    if (c.replaced_meanwhile) {
+      WriteBytes(other, "someone else's\r\n");
+      fs::rename(other, file_);
+    }
+    EXPECT_EQ(output.Discard(), SUCCESS) << c.what;
+    EXPECT_FALSE(output.IsOpen()) << c.what;
+    EXPECT_FALSE(fs::exists(missing)) << c.what;
+    EXPECT_EQ(ReadBytes(file_), c.replaced_meanwhile ? "someone else's\r\n" : kContent) << c.what;
+    EXPECT_EQ(NamesIn(dir_.Path().string()),
+              (std::vector<std::string>{"file.txa", "folder", "read-only.txa"}))
+        << c.what;
   }
 }
 
-// Another program put a file of its own under the name meanwhile: that file
-// is not the line file's to remove.
-TEST_F(LineFileReplacingTest, DiscardLeavesAFileThatReplacedTheName) {
-  LineFile output(SystemFileSystem(), file_);
-  ASSERT_EQ(output.OpenForReplacing(), SUCCESS);
-  ASSERT_EQ(output.Empty(), SUCCESS);
-  const std::string other = dir_.File("other.txa");
-  WriteBytes(other, "someone else's\r\n");
-  fs::rename(other, file_);
-  // Nothing was removed, and Discard says so.
-  EXPECT_EQ(output.Discard(), ERR_FILE_NOT_FOUND);
-  EXPECT_EQ(ReadBytes(file_), "someone else's\r\n");
-}
-
-// Through a link the file itself has no name to remove; it is emptied, so
-// that nothing partial stays behind, and the link is kept.
-TEST_F(LineFileReplacingTest, DiscardThroughALinkEmptiesTheFile) {
+// Through a link, the file the link leads to is the one replaced; a file
+// given up leaves both the link and that file as they were.
+TEST_F(LineFileReplacingTest, DiscardThroughALinkLeavesTheLinkAndItsFile) {
   const std::string link = dir_.File("link.txa");
   fs::create_symlink(file_, link);
   LineFile output(SystemFileSystem(), link);
-  ASSERT_EQ(output.OpenForReplacing(), SUCCESS);
-  EXPECT_FALSE(output.Created());
-  EXPECT_EQ(output.Identity(), IdentityOnDisk(file_));
+  ASSERT_EQ(output.OpenReplacement(), SUCCESS);
+  EXPECT_EQ(output.Replaced(), IdentityOnDisk(file_));
   ASSERT_EQ(output.Empty(), SUCCESS);
   output.Record().Assign("partial");
   ASSERT_EQ(output.Append(), SUCCESS);
-  ASSERT_EQ(output.Commit(), SUCCESS);
   EXPECT_EQ(output.Discard(), SUCCESS);
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(ReadBytes(file_), "");
+  EXPECT_EQ(ReadBytes(file_), kContent);
 }
 
 TEST_F(LineFileReplacingTest, StepsOnAClosedFileAreRefused) {
   LineFile output(SystemFileSystem(), file_);
   EXPECT_EQ(output.Empty(), ERR_FILE_NOT_OPEN);
-  EXPECT_EQ(output.Commit(), ERR_FILE_NOT_OPEN);
+  EXPECT_EQ(output.PutInPlace(), ERR_FILE_NOT_OPEN);
   EXPECT_EQ(output.Discard(), ERR_FILE_NOT_OPEN);
-  ASSERT_EQ(output.OpenForReplacing(), SUCCESS);
-  EXPECT_EQ(output.OpenForReplacing(), ERR_FILE_ALREADY_OPEN);
+  ASSERT_EQ(output.OpenReplacement(), SUCCESS);
+  EXPECT_EQ(output.OpenReplacement(), ERR_FILE_ALREADY_OPEN);
   EXPECT_EQ(output.Close(), SUCCESS);
   EXPECT_EQ(ReadBytes(file_), kContent);
 }

@@ -57,17 +57,9 @@ std::vector<std::string> ReadRecords(const std::string& file) {
   while (line_file.ReadNext() == SUCCESS) records.emplace_back(line_file.Record().Text());
   EXPECT_EQ(LastError(), ERR_RECORD_NOT_AVAILABLE);
 
-  // Counting by skipping finds the same lines and leaves the record alone.
+  // Counting finds the same lines and leaves the record alone.
   line_file.Rewind();
   const std::string before(line_file.Record().Text());
-  std::size_t skipped = 0;
-  while (line_file.SkipNext() == SUCCESS) ++skipped;
-  EXPECT_EQ(LastError(), ERR_RECORD_NOT_AVAILABLE);
-  EXPECT_EQ(skipped, records.size()) << "lines counted by SkipNext";
-  EXPECT_EQ(line_file.Record().Text(), before);
-
-  // And so does counting them all at once.
-  line_file.Rewind();
   std::int64_t counted = -1;
   EXPECT_EQ(line_file.SkipAll(counted), ERR_RECORD_NOT_AVAILABLE);
   EXPECT_EQ(counted, static_cast<std::int64_t>(records.size())) << "lines counted by SkipAll";

@@ -1,8 +1,8 @@
 // What the POSIX files do when the system calls beneath them misbehave:
 // short reads and writes, EINTR, EIO at a bad sector, a disk that fills up
-// and a failing fsync. This test program is linked with --wrap for pread,
-// pwrite and fsync, so the calls of the POSIX backend come through the
-// wrappers below, which pass them on to the system, misbehaving as planned
+// a failing fsync and a refused or failing sync_file_range. This test program
+// is linked with --wrap for pread, pwrite, fsync and sync_file_range, so the calls of the POSIX
+// backend come through the wrappers below, which pass them on to the system, misbehaving as planned
 // for the one file that a case names.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,10 +37,12 @@ struct SyscallPlan {
   off_t limit = -1;
   int error = 0;
   int fsync_error = 0;
+  int range_error = 0;  // what sync_file_range fails with
 };
 
 SyscallPlan read_plan, write_plan;
 bool interrupted_last = false;
+int range_calls = 0;  // sync_file_range's calls on the write plan's file
 
 bool Concerns(const SyscallPlan& plan, int fd) {
   struct stat info {};
@@ -69,6 +71,7 @@ extern "C" {
 ssize_t __real_pread(int fd, void* buffer, std::size_t count, off_t offset);
 ssize_t __real_pwrite(int fd, const void* buffer, std::size_t count, off_t offset);
 int __real_fsync(int fd);
+int __real_sync_file_range(int fd, off64_t offset, off64_t count, unsigned int flags);
 
 ssize_t __wrap_pread(int fd, void* buffer, std::size_t count, off_t offset) {
   if (!Concerns(read_plan, fd)) return __real_pread(fd, buffer, count, offset);
@@ -90,6 +93,16 @@ int __wrap_fsync(int fd) {
     return -1;
   }
   return __real_fsync(fd);
+}
+
+int __wrap_sync_file_range(int fd, off64_t offset, off64_t count, unsigned int flags) {
+  if (!Concerns(write_plan, fd)) return __real_sync_file_range(fd, offset, count, flags);
+  ++range_calls;
+  if (write_plan.range_error != 0) {
+    errno = write_plan.range_error;
+    return -1;
+  }
+  return __real_sync_file_range(fd, offset, count, flags);
 }
 }
 
@@ -113,11 +126,11 @@ int OpenDescriptors() {
   return count;
 }
 
-// Lines with IDENTs, tabs and one line longer than the record, enough for
-// more than two output buffers (a little over half a megabyte).
-std::string SampleExport() {
+// Lines with IDENTs, tabs and one line longer than the record, by default
+// enough for more than two output buffers (a little over half a megabyte).
+std::string SampleExport(std::size_t size = 2 * FILE_BUFFER_SIZE + 1000) {
   std::string text;
-  for (int i = 0; text.size() <= 2 * FILE_BUFFER_SIZE + 1000; ++i) {
+  for (int i = 0; text.size() <= size; ++i) {
     text += "!!> IDENT(" + std::to_string(i) + "),NAME('n')\r\n\tF" + std::to_string(i) + "\r\n";
     if (i == 250) text += std::string(7000, 'L') + "\r\n";
   }
@@ -212,6 +225,48 @@ TEST_F(PosixSyscallFaultTest, AFailingFsyncIsReported) {
     EXPECT_EQ(Convert("fsync fails"), Requests{Writing()}) << error;
     EXPECT_EQ(ReadBytes(output_name_), expected_) << "every byte was written";
   }
+}
+
+// The disk is asked to start writing a large output while it is made. A
+// file system that refuses is asked no more and the output is written all
+// the same; an error the disk reports on the way fails the run even though
+// the closing fsync, which no longer sees that error, succeeds.
+TEST_F(PosixSyscallFaultTest, TheDisksHeadStartNeverHidesAnError) {
+  const std::string large = SampleExport(6 << 20);
+  const std::string converted = testing::ModelConvert(large);
+  const struct {
+    const char* what;
+    int error;
+    bool fails;
+  } cases[] = {
+      {"accepted", 0, false},
+      {"refused with EINVAL", EINVAL, false},
+      {"refused with ENOSYS", ENOSYS, false},
+      {"EIO", EIO, true},
+      {"ENOSPC", ENOSPC, true},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(input_name_, large);
+    WriteBytes(output_name_, "");
+    write_plan = {.inode = InodeOf(output_name_), .range_error = c.error};
+    range_calls = 0;
+    job_.StartConversion();
+    testing::TickToTheEnd(job_, 100000);
+    EXPECT_EQ(job_.State(), JobState::Idle) << c.what;
+    const int calls = range_calls;
+    write_plan = {};
+    EXPECT_EQ(window_.TakeMessages(), c.fails ? Requests{Writing()} : Requests{}) << c.what;
+    EXPECT_EQ(ReadBytes(input_name_), large) << c.what;
+    if (!c.fails) {
+      EXPECT_EQ(ReadBytes(output_name_), converted) << c.what;
+    }
+    if (c.error == 0) {
+      EXPECT_GT(calls, 1) << "the disk was never asked to start early";
+    } else {
+      EXPECT_EQ(calls, 1) << c.what << ": asked again after a refusal or an error";
+    }
+  }
+  WriteBytes(input_name_, input_);
 }
 
 // A bad sector: the read before it comes back short, the one at it fails.

@@ -33,7 +33,10 @@ for deb in "$cli_deb" "$window_deb"; do
   check "$package's Version is not $version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
   check "$package's Architecture is not $arch" test "$(dpkg-deb -f "$deb" Architecture)" = "$arch"
   check "$package has no Description" test -n "$(dpkg-deb -f "$deb" Description)"
-  for library in libc6 libstdc++6; do
+  # identstrip-cli carries the C++ runtime it uses, for a cheap start.
+  libraries="libc6 libstdc++6"
+  [[ $package != identstrip-cli ]] || libraries="libc6 libacl1"
+  for library in $libraries; do
     check "$package's Depends lacks $library" depends_on "$deb" "$library"
   done
 
@@ -48,6 +51,7 @@ check "the second .deb is not identstrip" test "$(dpkg-deb -f "$window_deb" Pack
 # The command-line package works without a desktop: nothing of Qt.
 cli_depends=$(dpkg-deb -f "$cli_deb" Depends)
 [[ $cli_depends != *qt* ]] || fail "identstrip-cli depends on Qt: $cli_depends"
+[[ $cli_depends != *libstdc++* ]] || fail "identstrip-cli loads the C++ runtime: $cli_depends"
 # The window needs its own identstrip-cli, Qt, and the Qt platform plugins
 # that no library names but the window cannot open without.
 check "identstrip does not depend on identstrip-cli (= $version)" \

@@ -90,10 +90,10 @@ TEST_F(OutOfMemoryTest, NoFileIsTouchedWithoutABuffer) {
     ResultCode (*operation)(const std::string&);
   };
   const Case cases[] = {
-      {"OpenForReplacing",
+      {"OpenReplacement",
        [](const std::string& path) {
          LineFile file(SystemFileSystem(), path);
-         return file.OpenForReplacing();
+         return file.OpenReplacement();
        }},
       {"Create",
        [](const std::string& path) {
