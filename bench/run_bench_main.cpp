@@ -638,9 +638,10 @@ bool WholeFileBench::RunSideBySide() {
         side_.push_back({what, "failed"});
         return;
       }
-      side_.push_back({what, Format("%.2f ms", figure.seconds * 1e3),
-                       Format("%.0f", megabytes(input) / figure.seconds), Ratio(figure, &cat), "",
-                       goal});
+      side_.push_back(
+          {what, Format("%.2f ms", figure.seconds * 1e3),
+           megabytes(input) >= 0.1 ? Format("%.0f", megabytes(input) / figure.seconds) : "",
+           Ratio(figure, &cat), "", goal});
     };
     const std::string calls = std::to_string(options_.calls) + " calls";
     row("per call, " + size_name + " (" + calls + "): `cat FILE`", cat, "");
