@@ -2,6 +2,7 @@
 // files read from and write to memory, so the figures are the core's own.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 
 #include "bench/export_generator.h"
@@ -86,7 +87,8 @@ BENCHMARK_CAPTURE(ReadNextThrough, 20000_char_lines, Lines(std::string(20000, 'L
 void AppendRecord(benchmark::State& state, const std::string& text) {
   MemoryFileSystem file_system;
   const std::string path = "output.txa";
-  file_system.CreateEmpty(path);
+  std::optional<FileIdentity> created;
+  file_system.CreateEmpty(path, created);
   LineFile file(file_system, path);
   file.Open(MODE_READ_WRITE_DENY_WRITE);
   file.Record().Assign(text);

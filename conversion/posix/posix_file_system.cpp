@@ -16,10 +16,9 @@
 namespace identstrip {
 namespace {
 
-// A failed system call whose errno needs no translation into a code.
+// A failed system call on a file already open.
 ResultCode SystemFailure(int error) {
-  NoteSystemError(static_cast<std::uint32_t>(error));
-  return error;
+  return MapErrno(error, {});
 }
 
 std::optional<FileIdentity> IdentityOf(const struct stat& info) {
@@ -32,13 +31,6 @@ std::optional<FileIdentity> IdentityOf(const struct stat& info) {
 // root included, as the read-only attribute does on other systems.
 bool MayBeWritten(const struct stat& info) {
   return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-}
-
-std::string ParentOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 class Descriptor {
@@ -177,18 +169,18 @@ class PosixFile final : public File {
   // The name is unlinked only while it names this file itself. When it is a
   // symbolic link to this file, the link is left alone and the file emptied,
   // so that what stays behind never looks complete. A signal handler calls
-  // this, so it returns errno as it is and notes no cause.
+  // this, so it notes no cause.
   ResultCode RemoveIfNamedBy(const std::string& path) override {
     struct stat mine {};
     struct stat named {};
-    if (fstat(fd_, &mine) != 0) return errno;
+    if (fstat(fd_, &mine) != 0) return ResultCodeOfErrno(errno);
     if (::lstat(path.c_str(), &named) == 0 && named.st_dev == mine.st_dev &&
         named.st_ino == mine.st_ino) {
-      return ::unlink(path.c_str()) == 0 ? SUCCESS : errno;
+      return ::unlink(path.c_str()) == 0 ? SUCCESS : ResultCodeOfErrno(errno);
     }
     if (::stat(path.c_str(), &named) == 0 && named.st_dev == mine.st_dev &&
         named.st_ino == mine.st_ino) {
-      return ::ftruncate(fd_, 0) == 0 ? SUCCESS : errno;
+      return ::ftruncate(fd_, 0) == 0 ? SUCCESS : ResultCodeOfErrno(errno);
     }
     return ERR_FILE_NOT_FOUND;
   }
@@ -251,38 +243,6 @@ std::optional<FileStamp> StampOfDescriptor(int fd) {
       static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
-ResultCode MapErrno(int error, const std::string& path, bool creating) {
-  NoteSystemError(static_cast<std::uint32_t>(error));
-  switch (error) {
-    case ENOENT: {
-      if (creating) return ERR_PATH_NOT_FOUND;
-      struct stat info {};
-      const std::string parent = ParentOf(path);
-      if (::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return ERR_FILE_NOT_FOUND;
-      return ERR_PATH_NOT_FOUND;
-    }
-    case ENOTDIR:
-    case ELOOP:
-      return ERR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-    case EBUSY:
-    case EAGAIN:
-      return ERR_ACCESS_DENIED;
-    case ENAMETOOLONG:
-    case EILSEQ:
-      return ERR_INVALID_FILENAME;
-    case EMFILE:
-    case ENFILE:
-      return ERR_TOO_MANY_OPEN_FILES;
-    default:
-      return error;
-  }
-}
-
 ResultCode PosixFileSystem::OpenShared(std::string_view path, std::unique_ptr<File>& file) {
   const std::string name(path);
   Descriptor fd(-1);
@@ -292,19 +252,14 @@ ResultCode PosixFileSystem::OpenShared(std::string_view path, std::unique_ptr<Fi
   return SUCCESS;
 }
 
-ResultCode PosixFileSystem::CreateEmpty(std::string_view path) {
-  std::optional<FileIdentity> created;
-  return CreateEmptyNoting(path, created);
-}
-
-ResultCode PosixFileSystem::CreateEmptyNoting(std::string_view path,
-                                              std::optional<FileIdentity>& created) {
+ResultCode PosixFileSystem::CreateEmpty(std::string_view path,
+                                        std::optional<FileIdentity>& created) {
   created.reset();
   const std::string name(path);
   Descriptor fd(-1);
   ResultCode code = OpenRegular(name, O_RDWR | O_CREAT | O_EXCL, fd);
   const bool made = code == SUCCESS;
-  if (code == EEXIST) code = OpenRegular(name, O_RDWR, fd);
+  if (code != SUCCESS && LastFailureWasErrno(EEXIST)) code = OpenRegular(name, O_RDWR, fd);
   if (code != SUCCESS) return code;
   // Emptying happens only under the exclusive lock, so a file that somebody
   // holds open is left exactly as it was.
@@ -357,7 +312,7 @@ ResultCode PosixFileSystem::OpenForReplacing(std::string_view path, std::unique_
   for (int attempt = 0; attempt < 3 && code == ERR_FILE_NOT_FOUND; ++attempt) {
     code = OpenRegular(name, O_RDWR | O_CREAT | O_EXCL, fd);
     how.created = code == SUCCESS;
-    if (code == EEXIST) code = OpenRegular(name, O_RDWR, fd);
+    if (code != SUCCESS && LastFailureWasErrno(EEXIST)) code = OpenRegular(name, O_RDWR, fd);
   }
   if (code != SUCCESS) {
     if (code == ERR_ACCESS_DENIED) how.identity = PosixFileSystem::IdentityOf(name);

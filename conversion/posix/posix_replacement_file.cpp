@@ -118,7 +118,7 @@ class ReplacementFile final : public ForwardingFile {
   }
 
   // The unfinished file goes, never the name it was to take. A signal handler
-  // calls this: only fstat, fstatat and unlinkat, and errno as it is.
+  // calls this: only fstat, fstatat and unlinkat, and no cause noted.
   ResultCode RemoveIfNamedBy(const std::string& /*path*/) override {
     if (placed_) return ERR_ACCESS_DENIED;
     return DropTemporary();
@@ -160,12 +160,12 @@ class ReplacementFile final : public ForwardingFile {
     if (temporary_name_.empty() || temporary_gone_) return SUCCESS;
     struct stat mine {};
     struct stat named {};
-    if (::fstat(fd_, &mine) != 0) return errno;
+    if (::fstat(fd_, &mine) != 0) return ResultCodeOfErrno(errno);
     if (::fstatat(place_.folder, temporary_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
         named.st_dev != mine.st_dev || named.st_ino != mine.st_ino) {
       return ERR_FILE_NOT_FOUND;
     }
-    if (::unlinkat(place_.folder, temporary_name_.c_str(), 0) != 0) return errno;
+    if (::unlinkat(place_.folder, temporary_name_.c_str(), 0) != 0) return ResultCodeOfErrno(errno);
     temporary_gone_ = true;
     return SUCCESS;
   }

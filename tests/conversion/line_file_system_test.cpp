@@ -10,8 +10,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 
+#include "conversion/failure_cause.h"
 #include "conversion/line_file.h"
 #include "conversion/posix/posix_file_system.h"
 #include "tests/conversion/file_system_fixture.h"
@@ -211,12 +214,50 @@ TEST(ErrnoMapping, MapsTheSystemErrorsToTheCodes) {
       {ENAMETOOLONG, ERR_INVALID_FILENAME},
       {EMFILE, ERR_TOO_MANY_OPEN_FILES},
       {ENFILE, ERR_TOO_MANY_OPEN_FILES},
-      {EIO, EIO},
-      {ENOSPC, ENOSPC},
+      {ENOMEM, ERR_NOT_ENOUGH_MEMORY},
+      // A full disk is refused access, as Windows refuses it.
+      {ENOSPC, ERR_ACCESS_DENIED},
+      {EDQUOT, ERR_ACCESS_DENIED},
+      // The numbers Windows gives these failures, never the errno: EIO is 5,
+      // Access Denied, and EEXIST 17.
+      {EIO, 1117},
+      {EEXIST, 80},
+      {EINVAL, 87},
+      {EFBIG, 223},
+      {ENXIO, 55},
+      {ESTALE, 31},
   };
-  for (const auto& c : cases) EXPECT_EQ(MapErrno(c.error, missing), c.code) << c.error;
+  for (const auto& c : cases) {
+    EXPECT_EQ(MapErrno(c.error, missing), c.code) << c.error;
+    EXPECT_EQ(LastFailureCause(),
+              (FailureCause{FailureKind::System, static_cast<std::uint32_t>(c.error)}))
+        << "the errno stays in the cause: " << c.error;
+  }
   EXPECT_EQ(MapErrno(ENOENT, dir.File("gone/missing.txa")), ERR_PATH_NOT_FOUND);
   EXPECT_EQ(MapErrno(ENOENT, missing, /*creating=*/true), ERR_PATH_NOT_FOUND);
+}
+
+// No errno reaches a code that names another failure: whatever the system
+// says, the window never shows "Access Denied" or "File Not Found" for it
+// unless it means that.
+TEST(ErrnoMapping, NoErrnoBecomesTheCodeOfAnotherFailure) {
+  const std::map<ResultCode, std::set<int>> meaning = {
+      {ERR_FILE_NOT_FOUND, {ENOENT}},
+      {ERR_PATH_NOT_FOUND, {ENOTDIR, ELOOP}},
+      {ERR_TOO_MANY_OPEN_FILES, {EMFILE, ENFILE}},
+      {ERR_ACCESS_DENIED, {EACCES, EPERM, EROFS, EISDIR, ETXTBSY, EBUSY, EAGAIN, ENOSPC, EDQUOT}},
+      {ERR_NOT_ENOUGH_MEMORY, {ENOMEM}},
+      {ERR_INVALID_FILENAME, {ENAMETOOLONG, EILSEQ}},
+  };
+  for (int error = 1; error < 200; ++error) {
+    const ResultCode code = ResultCodeOfErrno(error);
+    EXPECT_NE(code, SUCCESS) << error;
+    if (ResultCodeName(code).empty()) continue;
+    const auto meant = meaning.find(code);
+    EXPECT_TRUE(meant != meaning.end() && meant->second.count(error) == 1)
+        << "errno " << error << " (" << SystemErrorText(static_cast<std::uint32_t>(error))
+        << ") becomes " << code << " " << ResultCodeName(code);
+  }
 }
 
 TEST(FullPath, MakesPathsAbsoluteAndNormal) {

@@ -47,7 +47,8 @@ TEST_F(HostileInputTest, WhatIsNotAFileIsRefusedWithItsCode) {
       {"an empty device as input", "/dev/null", out, OpenFailure(ERR_ACCESS_DENIED, "/dev/null")},
       {"a device as output", in, "/dev/null", OpenFailure(ERR_ACCESS_DENIED, "/dev/null")},
       {"a full device as output", in, "/dev/full", OpenFailure(ERR_ACCESS_DENIED, "/dev/full")},
-      {"a socket as input", socket_path, out, OpenFailure(ENXIO, socket_path)},
+      // ENXIO, told by the number Windows gives a device that is not there.
+      {"a socket as input", socket_path, out, OpenFailure(55, socket_path)},
       {"a folder as input", folder, out, OpenFailure(ERR_ACCESS_DENIED, folder)},
       {"a folder as output", in, folder, OpenFailure(ERR_ACCESS_DENIED, folder)},
       {"a symlink to itself as input", loop, out, OpenFailure(ERR_PATH_NOT_FOUND, loop)},
