@@ -12,6 +12,10 @@
 
 namespace identstrip {
 
+// Ctrl-Z: where a line would begin it ends the text, inside a line it ends
+// the line.
+inline constexpr char END_OF_FILE_MARK = 26;
+
 // Finding the bytes that end or change a line (CR, byte 26, tab) many bytes
 // at a time, so that a line's ordinary text is copied as a whole rather than
 // judged byte by byte: sixteen at a time where the processor has SSE2, eight
@@ -33,7 +37,7 @@ constexpr std::uint64_t Differs(std::uint64_t word, unsigned char byte) {
 
 template <bool kWithTab>
 constexpr std::uint64_t Flagged(std::uint64_t word) {
-  std::uint64_t ordinary = Differs(word, '\r') & Differs(word, 26);
+  std::uint64_t ordinary = Differs(word, '\r') & Differs(word, END_OF_FILE_MARK);
   if constexpr (kWithTab) ordinary &= Differs(word, '\t');
   return ~(ordinary | kLowSevenBits);
 }
@@ -56,7 +60,7 @@ constexpr std::size_t FirstFlaggedIndex(std::uint64_t flags) {
 }
 
 constexpr bool IsSpecialByte(char c) {
-  return c == '\r' || c == 26 || c == '\t';
+  return c == '\r' || c == END_OF_FILE_MARK || c == '\t';
 }
 
 // Clears the flag of byte `index` (as FirstFlaggedIndex counts) in `flags`.
@@ -85,7 +89,7 @@ std::size_t CopyOrdinary(const char* from, char* to, std::size_t count, std::siz
 #ifdef IDENTSTRIP_HAVE_SSE2
   if constexpr (kSimd) {
     const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i sub = _mm_set1_epi8(26);
+    const __m128i sub = _mm_set1_epi8(END_OF_FILE_MARK);
     const __m128i tab = _mm_set1_epi8('\t');
     while (count - done >= 16) {
       const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
@@ -130,7 +134,7 @@ const char* FindFlagged(const char* begin, const char* end) {
 #ifdef IDENTSTRIP_HAVE_SSE2
   if constexpr (kSimd) {
     const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i sub = _mm_set1_epi8(26);
+    const __m128i sub = _mm_set1_epi8(END_OF_FILE_MARK);
     const __m128i tab = _mm_set1_epi8('\t');
     const auto flagged = [&](const char* at) {
       const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -157,7 +161,7 @@ const char* FindFlagged(const char* begin, const char* end) {
     begin += 8;
   }
   for (; begin != end; ++begin) {
-    if (*begin == '\r' || *begin == 26 || (kWithTab && *begin == '\t')) return begin;
+    if (*begin == '\r' || *begin == END_OF_FILE_MARK || (kWithTab && *begin == '\t')) return begin;
   }
   return end;
 }
