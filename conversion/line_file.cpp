@@ -436,8 +436,8 @@ ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_pref
     kept = at;
   };
   // A line, its CR LF and the blanks of a tab stored eight at once.
-  constexpr std::size_t kLineRoom = LINE_CAPACITY + TAB_STOP;
-  static constexpr char kTabBlanks[TAB_STOP] = {BLANK, BLANK, BLANK, BLANK,
+  constexpr std::size_t LINE_ROOM = LINE_CAPACITY + TAB_STOP;
+  static constexpr char TAB_BLANKS[TAB_STOP] = {BLANK, BLANK, BLANK, BLANK,
                                                 BLANK, BLANK, BLANK, BLANK};
   // Most lines are told from the held ones by their first byte, here,
   // without a call.
@@ -445,7 +445,7 @@ ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_pref
     if (!held_prefix.empty() && !text.empty() && text[0] != held_prefix[0]) return false;
     return RecordBeginsWith(text, held_prefix);
   };
-  ResultCode code = output.MakeRoom(kLineRoom);
+  ResultCode code = output.MakeRoom(LINE_ROOM);
   while (code == SUCCESS && at < end) {
     const std::size_t reach = std::min(end - at, LINE_CAPACITY + 1);
     const char* const line = window + at;
@@ -456,7 +456,7 @@ ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_pref
       const std::size_t line_end = at + length + LINE_TERMINATOR.size();
       if (line_end - kept > FILE_BUFFER_SIZE - output.buffer_valid_) {
         write_kept();
-        code = output.MakeRoom(kLineRoom);
+        code = output.MakeRoom(LINE_ROOM);
         if (code != SUCCESS) break;
       }
       at = line_end;
@@ -465,7 +465,7 @@ ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_pref
     }
 
     write_kept();
-    code = output.MakeRoom(kLineRoom);
+    code = output.MakeRoom(LINE_ROOM);
     if (code != SUCCESS) break;
     char* const out = output.buffer_.get() + output.buffer_valid_;
     std::size_t from = at;
@@ -475,7 +475,7 @@ ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_pref
       if (window[from] == '\t') {
         const std::size_t next = (column / TAB_STOP + 1) * TAB_STOP;
         if (next > LINE_CAPACITY) break;
-        std::memcpy(out + column, kTabBlanks, TAB_STOP);
+        std::memcpy(out + column, TAB_BLANKS, TAB_STOP);
         column = next;
         if (++from == end) break;
         continue;

@@ -68,12 +68,12 @@ ResultCode RefusedUnopened(const struct stat& info, int flags) {
 // any driver or reader sees an open. The open then goes through /proc to the
 // very file that was looked at.
 ResultCode OpenRegular(const std::string& path, int flags, Descriptor& out, int folder = AT_FDCWD) {
-  constexpr int kAlways = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  constexpr int ALWAYS = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   Descriptor descriptor(-1);
   struct stat info {};
   if ((flags & O_EXCL) != 0) {
     // O_EXCL makes a new regular file or nothing.
-    descriptor.Reset(::openat(folder, path.c_str(), flags | kAlways, 0666));
+    descriptor.Reset(::openat(folder, path.c_str(), flags | ALWAYS, 0666));
     if (descriptor.get() < 0) return MapErrno(errno, path, true);
     if (fstat(descriptor.get(), &info) != 0) return SystemFailure(errno);
   } else {
@@ -81,10 +81,10 @@ ResultCode OpenRegular(const std::string& path, int flags, Descriptor& out, int 
     if (reached.get() < 0) return MapErrno(errno, path);
     if (fstat(reached.get(), &info) != 0) return SystemFailure(errno);
     if (!S_ISREG(info.st_mode)) return RefusedUnopened(info, flags);
-    descriptor.Reset(::open(ProcPathOf(reached.get()).c_str(), flags | kAlways));
+    descriptor.Reset(::open(ProcPathOf(reached.get()).c_str(), flags | ALWAYS));
     if (descriptor.get() < 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
       // Without /proc the name is opened again; it must lead to the same file.
-      descriptor.Reset(::openat(folder, path.c_str(), flags | kAlways));
+      descriptor.Reset(::openat(folder, path.c_str(), flags | ALWAYS));
       struct stat opened {};
       if (descriptor.get() >= 0 && (fstat(descriptor.get(), &opened) != 0 ||
                                     opened.st_dev != info.st_dev || opened.st_ino != info.st_ino)) {

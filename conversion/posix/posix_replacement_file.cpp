@@ -39,7 +39,7 @@ bool IsSymbolicLink(int folder, const std::string& name) {
 // ".identstrip-" and ten random letters and digits, ".tmp": short enough for
 // any folder, and not to be guessed by whoever might want to take it first.
 std::string RandomName() {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   unsigned char random[10] = {};
   if (::getrandom(random, sizeof random, GRND_NONBLOCK) != sizeof random) {
     static unsigned counter = 0;
@@ -47,7 +47,7 @@ std::string RandomName() {
     for (std::size_t i = 0; i < sizeof random; ++i) random[i] ^= (seed >> (i % 4 * 8)) + i;
   }
   std::string name = ".identstrip-";
-  for (const unsigned char byte : random) name += kLetters[byte % (sizeof kLetters - 1)];
+  for (const unsigned char byte : random) name += LETTERS[byte % (sizeof LETTERS - 1)];
   return name + ".tmp";
 }
 

@@ -18,7 +18,7 @@ namespace identstrip {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::kContent;
+using testing::CONTENT;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
@@ -54,7 +54,7 @@ TEST_F(LineFileReplacingTest, TheReadOnlyModeReadsAReadOnlyFileAndWritesNothing)
     EXPECT_TRUE(input.IsOpen()) << what;
   }
   EXPECT_EQ(input.Close(), SUCCESS);
-  EXPECT_EQ(ReadBytes(read_only_), kContent);
+  EXPECT_EQ(ReadBytes(read_only_), CONTENT);
 }
 
 // Reading a file gives no right to delete it, even where its folder would.
@@ -64,7 +64,7 @@ TEST_F(LineFileReplacingTest, AFileOpenedForReadingIsNeverDiscarded) {
   EXPECT_EQ(input.Discard(), ERR_ACCESS_DENIED);
   EXPECT_EQ(LastFailureCause().kind, FailureKind::ReadOnly);
   EXPECT_EQ(input.Close(), SUCCESS);
-  EXPECT_EQ(ReadBytes(file_), kContent);
+  EXPECT_EQ(ReadBytes(file_), CONTENT);
 }
 
 // Any number may read a file at once; nobody may write it meanwhile.
@@ -81,7 +81,7 @@ TEST_F(LineFileReplacingTest, ReadersShareAFileThatNoWriterMayOpen) {
   EXPECT_EQ(LastFailureCause().kind, FailureKind::InUse);
   EXPECT_FALSE(writer.Created());
   EXPECT_EQ(writer.Identity(), IdentityOnDisk(file_)) << "the file reached is told";
-  EXPECT_EQ(ReadBytes(file_), kContent);
+  EXPECT_EQ(ReadBytes(file_), CONTENT);
 }
 
 TEST_F(LineFileReplacingTest, OpenForReplacingCreatesAMissingFile) {
@@ -100,7 +100,7 @@ TEST_F(LineFileReplacingTest, OpenForReplacingLeavesAnExistingFileUntilEmpty) {
   ASSERT_EQ(output.OpenForReplacing(), SUCCESS);
   EXPECT_FALSE(output.Created());
   EXPECT_EQ(output.Identity(), IdentityOnDisk(file_));
-  EXPECT_EQ(ReadBytes(file_), kContent);
+  EXPECT_EQ(ReadBytes(file_), CONTENT);
 
   ASSERT_EQ(output.Empty(), SUCCESS);
   EXPECT_EQ(ReadBytes(file_), "");
@@ -124,7 +124,7 @@ TEST_F(LineFileReplacingTest, OpenForReplacingRefusesAFileInUseAndLeavesIt) {
   EXPECT_FALSE(output.IsOpen());
   EXPECT_FALSE(output.Created());
   EXPECT_EQ(output.Discard(), ERR_FILE_NOT_OPEN);
-  EXPECT_EQ(ReadBytes(file_), kContent);
+  EXPECT_EQ(ReadBytes(file_), CONTENT);
 }
 
 TEST_F(LineFileReplacingTest, OpenForReplacingCodes) {
@@ -147,7 +147,7 @@ TEST_F(LineFileReplacingTest, OpenForReplacingCodes) {
     EXPECT_EQ(LastFailureCause().kind, c.kind) << c.path;
     EXPECT_FALSE(output.Created()) << c.path;
   }
-  EXPECT_EQ(ReadBytes(read_only_), kContent);
+  EXPECT_EQ(ReadBytes(read_only_), CONTENT);
   EXPECT_FALSE(fs::exists(dir_.File("no-such-folder")));
 }
 
@@ -206,7 +206,7 @@ TEST_F(LineFileReplacingTest, StepsOnAClosedFileAreRefused) {
   ASSERT_EQ(output.OpenForReplacing(), SUCCESS);
   EXPECT_EQ(output.OpenForReplacing(), ERR_FILE_ALREADY_OPEN);
   EXPECT_EQ(output.Close(), SUCCESS);
-  EXPECT_EQ(ReadBytes(file_), kContent);
+  EXPECT_EQ(ReadBytes(file_), CONTENT);
 }
 
 TEST_F(LineFileReplacingTest, AFailedOpenLeavesItsCause) {

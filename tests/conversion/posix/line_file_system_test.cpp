@@ -24,7 +24,7 @@ namespace identstrip {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::kContent;
+using testing::CONTENT;
 using testing::PathCase;
 using testing::PathOfLength;
 using testing::ReadBytes;
@@ -60,7 +60,7 @@ TEST_F(LineFileSystemTest, OpenCodes) {
       {loop_, ERR_PATH_NOT_FOUND},
   };
   for (const auto& c : cases) EXPECT_EQ(Open(c.path), c.code) << c.path;
-  EXPECT_EQ(ReadBytes(read_only_), kContent);
+  EXPECT_EQ(ReadBytes(read_only_), CONTENT);
 }
 
 TEST_F(LineFileSystemTest, CreateCodes) {
@@ -75,7 +75,7 @@ TEST_F(LineFileSystemTest, CreateCodes) {
   };
   for (const auto& c : cases) EXPECT_EQ(Create(c.path), c.code) << c.path;
   EXPECT_EQ(ReadBytes(dir_.File("new.txa")), "");
-  EXPECT_EQ(ReadBytes(read_only_), kContent) << "a refused create leaves the file alone";
+  EXPECT_EQ(ReadBytes(read_only_), CONTENT) << "a refused create leaves the file alone";
 }
 
 TEST_F(LineFileSystemTest, RemoveCodes) {
@@ -89,15 +89,15 @@ TEST_F(LineFileSystemTest, RemoveCodes) {
   };
   for (const auto& c : cases) EXPECT_EQ(Remove(c.path), c.code) << c.path;
   EXPECT_FALSE(fs::exists(file_));
-  EXPECT_EQ(ReadBytes(read_only_), kContent) << "a read-only file is never deleted";
+  EXPECT_EQ(ReadBytes(read_only_), CONTENT) << "a read-only file is never deleted";
   EXPECT_TRUE(fs::is_directory(folder_));
 }
 
 TEST_F(LineFileSystemTest, TheFullPathMayHave260CharactersButNoMore) {
   const std::string longest = PathOfLength(dir_.Path() / "a", 260);
   const std::string too_long = PathOfLength(dir_.Path() / "b", 261);
-  WriteBytes(longest, kContent);
-  WriteBytes(too_long, kContent);
+  WriteBytes(longest, CONTENT);
+  WriteBytes(too_long, CONTENT);
   ASSERT_EQ(longest.size(), 260u);
   ASSERT_EQ(too_long.size(), 261u);
 
@@ -105,7 +105,7 @@ TEST_F(LineFileSystemTest, TheFullPathMayHave260CharactersButNoMore) {
   EXPECT_EQ(Open(too_long), ERR_INVALID_FILENAME);
   EXPECT_EQ(Create(too_long), ERR_INVALID_FILENAME);
   EXPECT_EQ(Remove(too_long), ERR_INVALID_FILENAME);
-  EXPECT_EQ(ReadBytes(too_long), kContent);
+  EXPECT_EQ(ReadBytes(too_long), CONTENT);
 }
 
 class ScopedCurrentDirectory {
@@ -142,7 +142,7 @@ TEST_F(LineFileSystemTest, AnOpenFileIsProtectedWhateverThePathSaysWithinTheProc
     EXPECT_EQ(Create(other), ERR_ACCESS_DENIED) << other;
     EXPECT_EQ(Remove(other), ERR_ACCESS_DENIED) << other;
   }
-  EXPECT_EQ(ReadBytes(file_), kContent);
+  EXPECT_EQ(ReadBytes(file_), CONTENT);
   holder.Close();
   EXPECT_EQ(Open(hard), SUCCESS) << "closing releases the file";
 }
@@ -156,7 +156,7 @@ TEST_F(LineFileSystemTest, ConvertingAFileOntoItselfStopsAtTheOutput) {
   EXPECT_EQ(output.Open(MODE_READ_WRITE_DENY_WRITE), ERR_ACCESS_DENIED);
   EXPECT_EQ(output.Remove(), ERR_ACCESS_DENIED);
   input.Close();
-  EXPECT_EQ(ReadBytes(file_), kContent);
+  EXPECT_EQ(ReadBytes(file_), CONTENT);
 }
 
 // Runs `hold` in a child process until `check` is done in this one.
@@ -191,7 +191,7 @@ TEST_F(LineFileSystemTest, AnOpenFileIsProtectedFromOtherProcesses) {
     EXPECT_EQ(Create(file_), ERR_ACCESS_DENIED);
     EXPECT_EQ(Remove(file_), ERR_ACCESS_DENIED);
     // Others may still read it.
-    EXPECT_EQ(ReadBytes(file_), kContent);
+    EXPECT_EQ(ReadBytes(file_), CONTENT);
   });
   EXPECT_EQ(Open(file_), SUCCESS);
 }

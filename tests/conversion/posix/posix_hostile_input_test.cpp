@@ -19,7 +19,7 @@ namespace {
 TEST_F(HostileInputTest, WhatIsNotAFileIsRefusedWithItsCode) {
   const std::string in = dir_.File("in.txa");
   const std::string out = dir_.File("out.txa");
-  WriteBytes(in, kExport);
+  WriteBytes(in, EXPORT);
   const std::string fifo = dir_.File("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
   const std::string folder = dir_.File("folder");
