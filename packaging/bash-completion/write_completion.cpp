@@ -34,8 +34,9 @@ std::map<std::string, std::string> Substitutions() {
   for (const OptionSpec& spec : OPTIONS) {
     if (!long_options.empty()) long_options += ' ';
     long_options += std::string("--") + spec.name + (TakesArgument(spec) ? "=" : "");
-    if (spec.argument == OptionArgument::File)
+    if (spec.argument == OptionArgument::File) {
       AddAlternative(values["@FILE_OPTIONS@"], Spellings(spec));
+    }
     if (spec.argument == OptionArgument::Folder) {
       AddAlternative(values["@FOLDER_OPTIONS@"], Spellings(spec));
     }
