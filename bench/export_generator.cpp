@@ -35,47 +35,47 @@ class Random {
 
 // Words as they appear in exports made on German, French and English
 // systems; the non-ASCII letters are Windows-1252 bytes.
-constexpr std::array<std::string_view, 32> kWords = {"Kunde",
-                                                     "Auftrag",
-                                                     "Artikel",
-                                                     "Lager",
-                                                     "Rechnung",
-                                                     "Position",
-                                                     "Betrag",
-                                                     "Menge",
-                                                     "Preis",
-                                                     "Datum",
-                                                     "Status",
-                                                     "Name",
-                                                     "Ort",
-                                                     "Stra\xdf"
-                                                     "e",
-                                                     "Gr\xf6\xdf"
-                                                     "e",
-                                                     "Ma\xdf"
-                                                     "einheit",
-                                                     "\xc4nderung",
-                                                     "Client",
-                                                     "Soci\xe9t\xe9",
-                                                     "R\xe9"
-                                                     "f\xe9rence",
-                                                     "Pi\xe8"
-                                                     "ce",
-                                                     "Ann\xe9"
-                                                     "e",
-                                                     "Total",
-                                                     "Order",
-                                                     "Invoice",
-                                                     "Supplier",
-                                                     "Amount",
-                                                     "Note",
-                                                     "Code",
-                                                     "Region",
-                                                     "Branch",
-                                                     "Fran\xe7"
-                                                     "ais"};
+constexpr std::array<std::string_view, 32> WORDS = {"Kunde",
+                                                    "Auftrag",
+                                                    "Artikel",
+                                                    "Lager",
+                                                    "Rechnung",
+                                                    "Position",
+                                                    "Betrag",
+                                                    "Menge",
+                                                    "Preis",
+                                                    "Datum",
+                                                    "Status",
+                                                    "Name",
+                                                    "Ort",
+                                                    "Stra\xdf"
+                                                    "e",
+                                                    "Gr\xf6\xdf"
+                                                    "e",
+                                                    "Ma\xdf"
+                                                    "einheit",
+                                                    "\xc4nderung",
+                                                    "Client",
+                                                    "Soci\xe9t\xe9",
+                                                    "R\xe9"
+                                                    "f\xe9rence",
+                                                    "Pi\xe8"
+                                                    "ce",
+                                                    "Ann\xe9"
+                                                    "e",
+                                                    "Total",
+                                                    "Order",
+                                                    "Invoice",
+                                                    "Supplier",
+                                                    "Amount",
+                                                    "Note",
+                                                    "Code",
+                                                    "Region",
+                                                    "Branch",
+                                                    "Fran\xe7"
+                                                    "ais"};
 
-constexpr std::array<std::string_view, 10> kPhrases = {
+constexpr std::array<std::string_view, 10> PHRASES = {
     "Betr\xe4ge summieren",
     "\x84Offene Posten\x93 pr\xfc"
     "fen",
@@ -92,17 +92,17 @@ constexpr std::array<std::string_view, 10> kPhrases = {
     "R\xe9sum\xe9 du client",
 };
 
-constexpr std::array<std::string_view, 10> kTypes = {
+constexpr std::array<std::string_view, 10> TYPES = {
     "LONG", "STRING(40)", "DECIMAL(11,2)", "DATE", "TIME",
     "BYTE", "SHORT",      "CSTRING(21)",   "REAL", "STRING(@P###-####P)"};
 
-constexpr std::array<std::string_view, 10> kPictures = {
+constexpr std::array<std::string_view, 10> PICTURES = {
     "@n-14", "@s40", "@n-14.2", "@d6", "@t1", "@n3", "@n-7", "@s20", "@n-15.3", "@P###-####P"};
 
-constexpr std::array<std::string_view, 6> kControls = {"ENTRY", "STRING", "CHECK",
-                                                       "SPIN",  "LIST",   "BUTTON"};
+constexpr std::array<std::string_view, 6> CONTROL_NAMES = {"ENTRY", "STRING", "CHECK",
+                                                           "SPIN",  "LIST",   "BUTTON"};
 
-constexpr std::array<std::string_view, 8> kStatements = {
+constexpr std::array<std::string_view, 8> STATEMENTS = {
     "IF ERRORCODE() THEN BREAK.",
     "GET(DetailQueue, Loc:Index)",
     "Loc:Total += DQ:Amount",
@@ -159,18 +159,18 @@ void PadTo(std::string& line, std::size_t column) {
 }
 
 std::string Name(Random& random) {
-  std::string name(random.Pick(kWords));
-  if (random.Percent(40)) name += random.Pick(kWords);
+  std::string name(random.Pick(WORDS));
+  if (random.Percent(40)) name += random.Pick(WORDS);
   if (random.Percent(20)) name += std::to_string(random.Below(100));
   return name;
 }
 
 std::string Guid(Random& random) {
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char HEX[] = "0123456789abcdef";
   std::string guid;
   for (int i = 0; i < 32; ++i) {
     if (i == 8 || i == 12 || i == 16 || i == 20) guid += '-';
-    guid += kHex[random.Below(16)];
+    guid += HEX[random.Below(16)];
   }
   return guid;
 }
@@ -200,7 +200,7 @@ void FieldKeywords(Random& random, std::string& keywords, std::string_view label
   if (random.Percent(40)) keywords += ",JUSTIFY(RIGHT,1)";
   if (random.Percent(25)) {
     keywords += ",MESSAGE('";
-    keywords += random.Pick(kPhrases);
+    keywords += random.Pick(PHRASES);
     keywords += "')";
   }
   keywords += ",GUID('";
@@ -212,7 +212,7 @@ void ControlLists(ExportWriter& out, Random& random, std::string_view use,
                   std::string_view picture) {
   out.Line("[SCREENCONTROLS]");
   out.Line("! PROMPT('" + std::string(use) + ":'),USE(?" + std::string(use) + ":Prompt)");
-  out.Line("! " + std::string(random.Pick(kControls)) + "(" + std::string(picture) + "),USE(" +
+  out.Line("! " + std::string(random.Pick(CONTROL_NAMES)) + "(" + std::string(picture) + "),USE(" +
            std::string(use) + ")" + (random.Percent(40) ? ",RIGHT(1)" : ""));
   out.Line("[REPORTCONTROLS]");
   out.Line("! STRING(" + std::string(picture) + "),USE(" + std::string(use) + ")");
@@ -220,11 +220,11 @@ void ControlLists(ExportWriter& out, Random& random, std::string_view use,
 
 void Field(ExportWriter& out, Random& random, std::string_view prefix, std::size_t indent) {
   const std::string name = Name(random);
-  const std::string_view picture = random.Pick(kPictures);
+  const std::string_view picture = random.Pick(PICTURES);
   std::string line(indent, ' ');
   line += name;
   PadTo(line, indent + 24);
-  line += random.Pick(kTypes);
+  line += random.Pick(TYPES);
   if (random.Percent(5)) line += "   ";  // trailing blanks, as old exports have
   out.Line(line);
   std::string keywords;
@@ -242,7 +242,7 @@ void DictionaryFile(ExportWriter& out, Random& random) {
   out.Line(line);
   IdentLine(out, random,
             "USAGE(FILE),LAST(" + std::to_string(random.Below(200)) + "),GUID('" + Guid(random) +
-                "'),DESCRIPTION('" + std::string(random.Pick(kPhrases)) + "')");
+                "'),DESCRIPTION('" + std::string(random.Pick(PHRASES)) + "')");
   const std::size_t keys = random.Between(1, 4);
   for (std::size_t k = 0; k < keys; ++k) {
     line = prefix + ":Key" + Name(random);
@@ -291,10 +291,10 @@ void EmbeddedSource(ExportWriter& out, Random& random) {
     std::string& line = out.Scratch();
     line.append(depth, '\t');
     if (random.Percent(10)) line += "  ";  // tabs and blanks mixed
-    line += random.Pick(kStatements);
+    line += random.Pick(STATEMENTS);
     if (random.Percent(30)) {
       line += random.Percent(50) ? "\t\t! " : "   ! ";
-      line += random.Pick(kPhrases);
+      line += random.Pick(PHRASES);
     }
     if (random.Percent(6)) line += random.Percent(50) ? "\t" : "  ";  // trailing white space
     if (random.Percent(1)) {
@@ -326,9 +326,9 @@ void Window(ExportWriter& out, Random& random, const std::string& title) {
     const std::size_t y = 20 + 14 * c;
     out.Line("           PROMPT('&" + use + ":'),AT(8," + std::to_string(y) + "),USE(?" + use +
              ":Prompt),TRN");
-    out.Line("           " + std::string(random.Pick(kControls)) + "(" +
-             std::string(random.Pick(kPictures)) + "),AT(61," + std::to_string(y) +
-             ",164,10),USE(" + use + ")" + (random.Percent(30) ? ",REQ" : ""));
+    out.Line("           " + std::string(random.Pick(CONTROL_NAMES)) + "(" +
+             std::string(random.Pick(PICTURES)) + "),AT(61," + std::to_string(y) + ",164,10),USE(" +
+             use + ")" + (random.Percent(30) ? ",REQ" : ""));
   }
   out.Line("         END");
   out.Line("       END");
@@ -342,7 +342,7 @@ void Report(ExportWriter& out, Random& random) {
   out.Line("detail DETAIL,AT(,,,229),USE(?detail)");
   const std::size_t strings = random.Between(2, 10);
   for (std::size_t s = 0; s < strings; ++s) {
-    out.Line("         STRING(" + std::string(random.Pick(kPictures)) + "),AT(" +
+    out.Line("         STRING(" + std::string(random.Pick(PICTURES)) + "),AT(" +
              std::to_string(52 + 800 * s) + ",21,750,167),USE(ORD:" + Name(random) + ")");
   }
   out.Line("       END");
@@ -354,7 +354,7 @@ void Procedure(ExportWriter& out, Random& random) {
   out.Line("[PROCEDURE]");
   out.Line("NAME " + name);
   out.Line("[COMMON]");
-  out.Line("DESCRIPTION '" + std::string(random.Pick(kPhrases)) + "'");
+  out.Line("DESCRIPTION '" + std::string(random.Pick(PHRASES)) + "'");
   out.Line(random.Percent(30) ? "FROM ABC Report" : "FROM ABC Form");
   out.Line("MODIFIED '2023/11/04' '15:12:55'");
   out.Line("[DATA]");

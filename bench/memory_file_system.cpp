@@ -45,7 +45,9 @@ ResultCode MemoryFileSystem::OpenShared(std::string_view path, std::unique_ptr<F
   return SUCCESS;
 }
 
-ResultCode MemoryFileSystem::CreateEmpty(std::string_view path) {
+ResultCode MemoryFileSystem::CreateEmpty(std::string_view path,
+                                         std::optional<FileIdentity>& created) {
+  created.reset();
   files_[std::string(path)].clear();
   return SUCCESS;
 }

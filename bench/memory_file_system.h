@@ -17,7 +17,7 @@ class MemoryFileSystem final : public FileSystem {
   std::uint64_t BytesWritten() const { return bytes_written_; }
 
   ResultCode OpenShared(std::string_view path, std::unique_ptr<File>& file) override;
-  ResultCode CreateEmpty(std::string_view path) override;
+  ResultCode CreateEmpty(std::string_view path, std::optional<FileIdentity>& created) override;
   ResultCode Remove(std::string_view path) override;
   std::optional<std::string> FullPath(std::string_view path) const override {
     return std::string(path);

@@ -2,6 +2,7 @@
 // files read from and write to memory, so the figures are the core's own.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 
 #include "bench/export_generator.h"
@@ -12,11 +13,11 @@
 namespace identstrip::bench {
 namespace {
 
-const std::string kFieldLine = "Name                     STRING(40)";
-const std::string kIdentLine =
+const std::string FIELD_LINE = "Name                     STRING(40)";
+const std::string IDENT_LINE =
     "!!> IDENT(14),PROMPT('&Cust No:'),HEADER('Cust No'),PICTURE(@n-14),JUSTIFY(RIGHT,1)";
-const std::string kBareIdent = "!!> IDENT(17)";
-const std::string kLongIdent = "!!> IDENT(4294967295)," + std::string(4990, 'r');
+const std::string BARE_IDENT = "!!> IDENT(17)";
+const std::string LONG_IDENT = "!!> IDENT(4294967295)," + std::string(4990, 'r');
 
 void ApplyIdentRuleTo(benchmark::State& state, const std::string& line) {
   LineRecord input;
@@ -29,10 +30,10 @@ void ApplyIdentRuleTo(benchmark::State& state, const std::string& line) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(ApplyIdentRuleTo, field_line, kFieldLine);
-BENCHMARK_CAPTURE(ApplyIdentRuleTo, ident_line, kIdentLine);
-BENCHMARK_CAPTURE(ApplyIdentRuleTo, ident_without_comma, kBareIdent);
-BENCHMARK_CAPTURE(ApplyIdentRuleTo, ident_5012_chars, kLongIdent);
+BENCHMARK_CAPTURE(ApplyIdentRuleTo, field_line, FIELD_LINE);
+BENCHMARK_CAPTURE(ApplyIdentRuleTo, ident_line, IDENT_LINE);
+BENCHMARK_CAPTURE(ApplyIdentRuleTo, ident_without_comma, BARE_IDENT);
+BENCHMARK_CAPTURE(ApplyIdentRuleTo, ident_5012_chars, LONG_IDENT);
 
 std::string Lines(const std::string& line, std::size_t count) {
   std::string bytes;
@@ -67,7 +68,7 @@ void ReadNextThrough(benchmark::State& state, const std::string& bytes) {
   file.Close();
 }
 BENCHMARK_CAPTURE(ReadNextThrough, txa_export, GenerateExport(ExportKind::Application, 4000000));
-BENCHMARK_CAPTURE(ReadNextThrough, short_lines, Lines(kFieldLine, 100000));
+BENCHMARK_CAPTURE(ReadNextThrough, short_lines, Lines(FIELD_LINE, 100000));
 BENCHMARK_CAPTURE(ReadNextThrough, tab_indented_source,
                   Lines("\t\tLoc:Total += DQ:Amount\t\t! Betr\xe4ge summieren", 100000));
 BENCHMARK_CAPTURE(ReadNextThrough, 5012_char_lines, Lines(std::string(5012, 'F'), 1000));
@@ -86,7 +87,8 @@ BENCHMARK_CAPTURE(ReadNextThrough, 20000_char_lines, Lines(std::string(20000, 'L
 void AppendRecord(benchmark::State& state, const std::string& text) {
   MemoryFileSystem file_system;
   const std::string path = "output.txa";
-  file_system.CreateEmpty(path);
+  std::optional<FileIdentity> created;
+  file_system.CreateEmpty(path, created);
   LineFile file(file_system, path);
   file.Open(MODE_READ_WRITE_DENY_WRITE);
   file.Record().Assign(text);
@@ -99,8 +101,8 @@ void AppendRecord(benchmark::State& state, const std::string& text) {
                           static_cast<std::int64_t>(file.Record().Content().size() + 2));
   file.Close();
 }
-BENCHMARK_CAPTURE(AppendRecord, short_line, kFieldLine);
-BENCHMARK_CAPTURE(AppendRecord, trailing_blanks, kFieldLine + std::string(40, ' '));
+BENCHMARK_CAPTURE(AppendRecord, short_line, FIELD_LINE);
+BENCHMARK_CAPTURE(AppendRecord, trailing_blanks, FIELD_LINE + std::string(40, ' '));
 BENCHMARK_CAPTURE(AppendRecord, 5012_chars, std::string(5012, 'F'));
 BENCHMARK_CAPTURE(AppendRecord, X_and_5011_blanks, "X" + std::string(5011, ' '));
 

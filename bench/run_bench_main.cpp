@@ -152,14 +152,14 @@ class CollectingReporter final : public benchmark::BenchmarkReporter {
 
 // "ReadNextThrough/5012_char_lines" -> "ReadNext, 5012 char lines"
 std::string MicroName(std::string name) {
-  static const std::map<std::string, std::string> kOperations = {
+  static const std::map<std::string, std::string> OPERATIONS = {
       {"ApplyIdentRuleTo", "ApplyIdentRule"},
       {"ReadNextThrough", "ReadNext"},
       {"AppendRecord", "Append"}};
   const std::size_t slash = name.find('/');
   std::string operation = name.substr(0, slash);
   std::string variant = slash == std::string::npos ? "" : name.substr(slash + 1);
-  if (const auto found = kOperations.find(operation); found != kOperations.end()) {
+  if (const auto found = OPERATIONS.find(operation); found != OPERATIONS.end()) {
     operation = found->second;
   }
   std::replace(variant.begin(), variant.end(), '_', ' ');

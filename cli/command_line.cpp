@@ -3,9 +3,12 @@
 #include <getopt.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "cli/command_line_names.h"
 #include "cli/messages.h"
+#include "cli/option_table.h"
 #include "cli/program_info.h"
 
 namespace identstrip::cli {
@@ -16,25 +19,33 @@ namespace {
 // operand; the ':' makes getopt tell a missing argument from an unknown
 // option; it says nothing itself (opterr is 0), since it would print the
 // option as typed, line breaks and all.
-constexpr char SHORT_OPTIONS[] = "-:o:d:cqhV";
+const char* ShortOptions() {
+  static const std::string letters = [] {
+    std::string made = "-:";
+    for (const OptionSpec& spec : OPTIONS) {
+      if (!HasLetter(spec)) continue;
+      made += static_cast<char>(spec.value);
+      if (TakesArgument(spec)) made += ':';
+    }
+    return made;
+  }();
+  return letters.c_str();
+}
 constexpr int OPERAND = 1;
 
-// Long options without a letter of their own.
-enum LongOnly : int { COMPARE = 256, GIT_INSTALL, GIT_UNINSTALL, GLOBAL };
-
-const option LONG_OPTIONS[] = {
-    {"output", required_argument, nullptr, 'o'},
-    {"output-dir", required_argument, nullptr, 'd'},
-    {"stdout", no_argument, nullptr, 'c'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {"compare", no_argument, nullptr, COMPARE},
-    {"git-install", no_argument, nullptr, GIT_INSTALL},
-    {"git-uninstall", no_argument, nullptr, GIT_UNINSTALL},
-    {"global", no_argument, nullptr, GLOBAL},
-    {nullptr, 0, nullptr, 0},
-};
+// getopt's long options, ended by the empty one it looks for.
+const option* LongOptions() {
+  static const std::vector<option> options = [] {
+    std::vector<option> made;
+    for (const OptionSpec& spec : OPTIONS) {
+      made.push_back(
+          {spec.name, TakesArgument(spec) ? required_argument : no_argument, nullptr, spec.value});
+    }
+    made.push_back({nullptr, 0, nullptr, 0});
+    return made;
+  }();
+  return options.data();
+}
 
 ParsedCommandLine UsageError(std::string reason) {
   return {std::nullopt, std::move(reason), false};
@@ -55,7 +66,7 @@ std::string Quoted(std::string_view text) {
 
 bool IsOptionLetter(int letter) {
   return letter != 0 && letter != ':' && letter != '-' &&
-         std::strchr(SHORT_OPTIONS, letter) != nullptr;
+         std::strchr(ShortOptions(), letter) != nullptr;
 }
 
 // The long option that `typed` ("--name", without "=value") names, exactly
@@ -63,7 +74,7 @@ bool IsOptionLetter(int letter) {
 const option* LongOptionNamed(std::string_view typed, int& matches) {
   matches = 0;
   const option* match = nullptr;
-  for (const option* known = LONG_OPTIONS; known->name != nullptr; ++known) {
+  for (const option* known = LongOptions(); known->name != nullptr; ++known) {
     const std::string_view name = known->name;
     if (typed.size() > 2 && name.starts_with(typed.substr(2))) {
       match = known;
@@ -90,7 +101,7 @@ std::size_t CompareOptionAt(const std::vector<std::string>& arguments) {
       // A bundle of letters: the first that takes an argument takes the
       // rest of the element, or the next element when it is the last.
       for (std::size_t at = 1; at < element.size(); ++at) {
-        const char* letter = std::strchr(SHORT_OPTIONS, element[at]);
+        const char* letter = std::strchr(ShortOptions(), element[at]);
         if (letter == nullptr || !IsOptionLetter(element[at]) || letter[1] != ':') continue;
         if (at + 1 == element.size()) ++i;
         break;
@@ -204,7 +215,7 @@ ParsedCommandLine ParseCommandLine(std::vector<std::string> arguments,
   opterr = 0;
   optind = 0;  // start afresh (glibc), whatever an earlier parse left
   for (;;) {
-    const int option = getopt_long(argc, argv.data(), SHORT_OPTIONS, LONG_OPTIONS, nullptr);
+    const int option = getopt_long(argc, argv.data(), ShortOptions(), LongOptions(), nullptr);
     if (option == -1) break;
     switch (option) {
       case OPERAND:

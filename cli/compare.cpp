@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -104,8 +105,10 @@ class Copies {
   }
 
   bool MakeEmpty(const fs::path& copy, const std::string& shown) {
-    if (SystemFileSystem().CreateEmpty(Utf8Of(copy)) != SUCCESS) {
-      Report(errors_, shown, CannotText("make an empty copy", LastError(), LastFailureCause()));
+    std::optional<FileIdentity> created;
+    if (const ResultCode code = SystemFileSystem().CreateEmpty(Utf8Of(copy), created);
+        code != SUCCESS) {
+      Report(errors_, shown, CannotText("make an empty copy", code, LastFailureCause()));
       return false;
     }
     return MakeReadOnly(copy, shown);

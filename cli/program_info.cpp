@@ -1,5 +1,9 @@
 #include "cli/program_info.h"
 
+#include <string>
+
+#include "cli/option_help.h"
+
 namespace identstrip::cli {
 namespace {
 
@@ -23,7 +27,8 @@ namespace {
 }  // namespace
 
 std::string_view HelpText() {
-  return R"(Usage: identstrip-cli [OPTION]... [FILE]...
+  static const std::string text =
+      R"(Usage: identstrip-cli [OPTION]... [FILE]...
   or:  identstrip-cli [-q] --compare PROGRAM [ARGUMENT]... OLD NEW
   or:  identstrip-cli --git-install [--global] [--compare PROGRAM [ARGUMENT]...]
   or:  identstrip-cli --git-uninstall [--global]
@@ -40,26 +45,11 @@ longer than 260, fails its FILE.
 With no FILE, or when FILE is -, read standard input and write the copy to
 standard output. -o - writes to standard output too.
 
-  -o, --output=FILE      write the copy of the one FILE into FILE
-  -d, --output-dir=DIR   write each copy into the folder DIR, which must exist,
-                         under its proposed name
-  -c, --stdout           write the copies to standard output, one after another
-  -q, --quiet            do not warn about cut lines or copies among the FILEs
-  -h, --help             display this help and exit
-  -V, --version          display the version and exit
-
+)" + OptionHelpLines(OptionGroup::Conversion) +
+      R"(
 Comparing in a diff tool:
-      --compare PROGRAM [ARGUMENT]... OLD NEW
-                         run PROGRAM with converted read-only copies of the
-                         files or folders OLD and NEW in their place, wait
-                         for it and exit with its exit status; everything
-                         after --compare is PROGRAM's
-      --git-install      set git up to diff TXD and TXA files converted, in
-                         this repository; with --compare PROGRAM, also the
-                         difftool "clarion" that runs PROGRAM so
-      --git-uninstall    take out what --git-install set
-      --global           your user's git settings, not the repository's
-
+)" + OptionHelpLines(OptionGroup::DiffTool) +
+      R"(
 Problems are reported on standard error, one line each. A copy that cannot be
 completed (a full disk, a read error, an interrupted run) is removed, so a
 copy that exists is complete.
@@ -74,6 +64,7 @@ With --compare it is PROGRAM's, 2 when the copies could not be made, 126 or
 For diffs without IDENT noise, git runs "identstrip-cli --stdout FILE" as the
 textconv of TXD and TXA files; )" WHERE_TO_READ_MORE R"( shows how.
 )";
+  return text;
 }
 
 std::string_view UsageText() {

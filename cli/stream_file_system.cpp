@@ -56,9 +56,11 @@ ResultCode StreamFileSystem::OpenShared(std::string_view path, std::unique_ptr<F
   return files_.OpenShared(path, file);
 }
 
-ResultCode StreamFileSystem::CreateEmpty(std::string_view path) {
+ResultCode StreamFileSystem::CreateEmpty(std::string_view path,
+                                         std::optional<FileIdentity>& created) {
+  created.reset();
   if (IsStream(path)) return ERR_ACCESS_DENIED;
-  return files_.CreateEmpty(path);
+  return files_.CreateEmpty(path, created);
 }
 
 ResultCode StreamFileSystem::Remove(std::string_view path) {

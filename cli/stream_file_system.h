@@ -23,7 +23,7 @@ class StreamFileSystem final : public FileSystem {
                              ReplacingOpen& how) override;
   std::optional<FileIdentity> IdentityOf(std::string_view path) const override;
   ResultCode OpenShared(std::string_view path, std::unique_ptr<File>& file) override;
-  ResultCode CreateEmpty(std::string_view path) override;
+  ResultCode CreateEmpty(std::string_view path, std::optional<FileIdentity>& created) override;
   ResultCode Remove(std::string_view path) override;
   std::optional<std::string> FullPath(std::string_view path) const override;
   bool IsDirectory(std::string_view path) const override { return files_.IsDirectory(path); }

@@ -127,16 +127,9 @@ class FileSystem {
   }
 
   // Creates the file, or empties an existing one, with exclusive access, and
-  // releases it again.
-  virtual ResultCode CreateEmpty(std::string_view path) = 0;
-
-  // CreateEmpty, telling in `created` the file it made: nothing when it
+  // releases it again; `created` tells the file it made: nothing when it
   // emptied one that was there, or when that is not known.
-  virtual ResultCode CreateEmptyNoting(std::string_view path,
-                                       std::optional<FileIdentity>& created) {
-    created.reset();
-    return CreateEmpty(path);
-  }
+  virtual ResultCode CreateEmpty(std::string_view path, std::optional<FileIdentity>& created) = 0;
 
   virtual ResultCode Remove(std::string_view path) = 0;
 

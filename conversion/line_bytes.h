@@ -12,30 +12,34 @@
 
 namespace identstrip {
 
+// Ctrl-Z: where a line would begin it ends the text, inside a line it ends
+// the line.
+inline constexpr char END_OF_FILE_MARK = 26;
+
 // Finding the bytes that end or change a line (CR, byte 26, tab) many bytes
 // at a time, so that a line's ordinary text is copied as a whole rather than
 // judged byte by byte: sixteen at a time where the processor has SSE2, eight
 // at a time in plain C++ everywhere.
 namespace line_bytes_detail {
 
-inline constexpr std::uint64_t kLowSevenBits = 0x7f7f7f7f7f7f7f7fULL;
-inline constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+inline constexpr std::uint64_t LOW_SEVEN_BITS = 0x7f7f7f7f7f7f7f7fULL;
+inline constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101ULL;
 
 // The high bit of every byte of `word` that is not 0 (the other bits are
 // noise). Exact: no carry crosses from one byte into the next.
 constexpr std::uint64_t NonZeroBytes(std::uint64_t word) {
-  return ((word & kLowSevenBits) + kLowSevenBits) | word;
+  return ((word & LOW_SEVEN_BITS) + LOW_SEVEN_BITS) | word;
 }
 
 constexpr std::uint64_t Differs(std::uint64_t word, unsigned char byte) {
-  return NonZeroBytes(word ^ (kEveryByte * byte));
+  return NonZeroBytes(word ^ (EVERY_BYTE * byte));
 }
 
-template <bool kWithTab>
+template <bool WITH_TAB>
 constexpr std::uint64_t Flagged(std::uint64_t word) {
-  std::uint64_t ordinary = Differs(word, '\r') & Differs(word, 26);
-  if constexpr (kWithTab) ordinary &= Differs(word, '\t');
-  return ~(ordinary | kLowSevenBits);
+  std::uint64_t ordinary = Differs(word, '\r') & Differs(word, END_OF_FILE_MARK);
+  if constexpr (WITH_TAB) ordinary &= Differs(word, '\t');
+  return ~(ordinary | LOW_SEVEN_BITS);
 }
 
 }  // namespace line_bytes_detail
@@ -56,7 +60,7 @@ constexpr std::size_t FirstFlaggedIndex(std::uint64_t flags) {
 }
 
 constexpr bool IsSpecialByte(char c) {
-  return c == '\r' || c == 26 || c == '\t';
+  return c == '\r' || c == END_OF_FILE_MARK || c == '\t';
 }
 
 // Clears the flag of byte `index` (as FirstFlaggedIndex counts) in `flags`.
@@ -74,18 +78,18 @@ inline constexpr std::size_t COPY_OVERRUN = 16;
 // copied like any other byte. `readable` (at least `count`) is how many bytes
 // of `from` may be looked at, for the LF behind a CR. Whole chunks are
 // stored, so positions of `to` from n on may be overwritten too, but only
-// below min(count, n + COPY_OVERRUN). kSimd false takes the plain C++ way
+// below min(count, n + COPY_OVERRUN). SIMD false takes the plain C++ way
 // alone, so that tests can check it where SSE2 is there.
-template <bool kSimd = true>
+template <bool SIMD = true>
 std::size_t CopyOrdinary(const char* from, char* to, std::size_t count, std::size_t readable) {
   const auto ends_here = [&](std::size_t at) {
     return from[at] != '\r' || (at + 1 < readable && from[at + 1] == '\n');
   };
   std::size_t done = 0;
 #ifdef IDENTSTRIP_HAVE_SSE2
-  if constexpr (kSimd) {
+  if constexpr (SIMD) {
     const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i sub = _mm_set1_epi8(26);
+    const __m128i sub = _mm_set1_epi8(END_OF_FILE_MARK);
     const __m128i tab = _mm_set1_epi8('\t');
     while (count - done >= 16) {
       const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
@@ -122,20 +126,20 @@ std::size_t CopyOrdinary(const char* from, char* to, std::size_t count, std::siz
 
 namespace line_bytes_detail {
 
-// The first CR or byte 26 (and with kWithTab, tab) in [begin, end), or `end`.
+// The first CR or byte 26 (and with WITH_TAB, tab) in [begin, end), or `end`.
 // SSE2 looks at 32 bytes a step: most lines of an export are 20 to 60 bytes,
 // so one step usually decides, and the loop's test is taken half as often.
-template <bool kWithTab, bool kSimd>
+template <bool WITH_TAB, bool SIMD>
 const char* FindFlagged(const char* begin, const char* end) {
 #ifdef IDENTSTRIP_HAVE_SSE2
-  if constexpr (kSimd) {
+  if constexpr (SIMD) {
     const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i sub = _mm_set1_epi8(26);
+    const __m128i sub = _mm_set1_epi8(END_OF_FILE_MARK);
     const __m128i tab = _mm_set1_epi8('\t');
     const auto flagged = [&](const char* at) {
       const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
       __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, sub));
-      if constexpr (kWithTab) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, tab));
+      if constexpr (WITH_TAB) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, tab));
       return static_cast<unsigned>(_mm_movemask_epi8(hits));
     };
     while (end - begin >= 32) {
@@ -152,12 +156,12 @@ const char* FindFlagged(const char* begin, const char* end) {
   while (end - begin >= 8) {
     std::uint64_t word;
     std::memcpy(&word, begin, sizeof word);
-    const std::uint64_t flags = Flagged<kWithTab>(word);
+    const std::uint64_t flags = Flagged<WITH_TAB>(word);
     if (flags != 0) return begin + FirstFlaggedIndex(flags);
     begin += 8;
   }
   for (; begin != end; ++begin) {
-    if (*begin == '\r' || *begin == 26 || (kWithTab && *begin == '\t')) return begin;
+    if (*begin == '\r' || *begin == END_OF_FILE_MARK || (WITH_TAB && *begin == '\t')) return begin;
   }
   return end;
 }
@@ -165,24 +169,24 @@ const char* FindFlagged(const char* begin, const char* end) {
 }  // namespace line_bytes_detail
 
 // The first CR or byte 26 in [begin, end), or `end` when there is none.
-template <bool kSimd = true>
+template <bool SIMD = true>
 const char* FindLineEnd(const char* begin, const char* end) {
-  return line_bytes_detail::FindFlagged<false, kSimd>(begin, end);
+  return line_bytes_detail::FindFlagged<false, SIMD>(begin, end);
 }
 
 // The first CR, byte 26 or tab in [begin, end), or `end` when there is none.
-template <bool kSimd = true>
+template <bool SIMD = true>
 const char* FindSpecialByte(const char* begin, const char* end) {
-  return line_bytes_detail::FindFlagged<true, kSimd>(begin, end);
+  return line_bytes_detail::FindFlagged<true, SIMD>(begin, end);
 }
 
 // The length of `text` without its trailing blanks (byte 32 only).
 inline std::size_t LengthWithoutTrailingBlanks(const char* text, std::size_t length) {
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+  constexpr std::uint64_t BLANKS = 0x2020202020202020ULL;
   while (length >= 8) {
     std::uint64_t word;
     std::memcpy(&word, text + length - 8, sizeof word);
-    if (word != kBlanks) break;
+    if (word != BLANKS) break;
     length -= 8;
   }
   while (length > 0 && text[length - 1] == ' ') --length;

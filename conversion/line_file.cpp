@@ -55,7 +55,7 @@ ResultCode LineFile::Create() {
   if (const ResultCode code = ResolvePath(name); code != SUCCESS) return Report(code);
   if (const ResultCode code = ReserveBuffer(); code != SUCCESS) return Report(code);
   made_by_create_.reset();
-  return Report(file_system_.CreateEmptyNoting(name, made_by_create_));
+  return Report(file_system_.CreateEmpty(name, made_by_create_));
 }
 
 ResultCode LineFile::Open(OpenMode mode) {

@@ -22,7 +22,6 @@ inline constexpr std::size_t FILE_BUFFER_SIZE = READ_BUFFER_SIZE;
 static_assert(READ_BUFFER_SIZE >= FILE_BUFFER_SIZE);
 inline constexpr std::string_view LINE_TERMINATOR = "\r\n";
 inline constexpr std::size_t TAB_STOP = 8;
-inline constexpr char END_OF_FILE_MARK = 26;
 // The longest full path a line file accepts, in characters.
 inline constexpr std::size_t MAX_FULL_PATH = 260;
 

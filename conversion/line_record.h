@@ -42,11 +42,11 @@ class LineRecord {
   // The record holds what `other` holds. Whole chunks are copied: behind its
   // extent `other` holds blanks, which is what belongs there here too.
   void CopyFrom(const LineRecord& other) {
-    constexpr std::size_t kChunk = 16;
+    constexpr std::size_t CHUNK = 16;
     const std::size_t length = other.extent_;
     std::size_t done = 0;
-    for (; done < length && done + kChunk <= LINE_CAPACITY; done += kChunk) {
-      std::memcpy(bytes_.data() + done, other.bytes_.data() + done, kChunk);
+    for (; done < length && done + CHUNK <= LINE_CAPACITY; done += CHUNK) {
+      std::memcpy(bytes_.data() + done, other.bytes_.data() + done, CHUNK);
     }
     if (done < length) std::memcpy(bytes_.data() + done, other.bytes_.data() + done, length - done);
     EndRewrite(length);
@@ -70,12 +70,12 @@ class LineRecord {
   // Most lines leave only a few positions to blank; one fixed-size store does
   // them, since the positions behind `end` are blanks already.
   void Blank(std::size_t begin, std::size_t end) {
-    constexpr std::size_t kShort = 16;
-    static constexpr char kBlanks[kShort] = {BLANK, BLANK, BLANK, BLANK, BLANK, BLANK,
-                                             BLANK, BLANK, BLANK, BLANK, BLANK, BLANK,
-                                             BLANK, BLANK, BLANK, BLANK};
-    if (end - begin <= kShort && begin + kShort <= LINE_CAPACITY) {
-      std::memcpy(bytes_.data() + begin, kBlanks, kShort);
+    constexpr std::size_t SHORT_COPY = 16;
+    static constexpr char BLANKS[SHORT_COPY] = {BLANK, BLANK, BLANK, BLANK, BLANK, BLANK,
+                                                BLANK, BLANK, BLANK, BLANK, BLANK, BLANK,
+                                                BLANK, BLANK, BLANK, BLANK};
+    if (end - begin <= SHORT_COPY && begin + SHORT_COPY <= LINE_CAPACITY) {
+      std::memcpy(bytes_.data() + begin, BLANKS, SHORT_COPY);
     } else {
       std::memset(bytes_.data() + begin, BLANK, end - begin);
     }

@@ -57,14 +57,14 @@ struct ExpandedLine {
 // expanded, up to its CR LF. It is not complete when it would be cut, ends at
 // byte 26 or runs past `end`: ReadNext takes such a line.
 ExpandedLine CopyExpandingTabs(const char* window, std::size_t from, std::size_t end, char* out) {
-  static constexpr char kTabBlanks[TAB_STOP] = {BLANK, BLANK, BLANK, BLANK,
+  static constexpr char TAB_BLANKS[TAB_STOP] = {BLANK, BLANK, BLANK, BLANK,
                                                 BLANK, BLANK, BLANK, BLANK};
   ExpandedLine line{from, 0, false};
   for (;;) {
     if (window[line.next] == '\t') {
       const std::size_t next_stop = (line.column / TAB_STOP + 1) * TAB_STOP;
       if (next_stop > LINE_CAPACITY) return line;
-      std::memcpy(out + line.column, kTabBlanks, TAB_STOP);
+      std::memcpy(out + line.column, TAB_BLANKS, TAB_STOP);
       line.column = next_stop;
       if (++line.next == end) return line;
       continue;

@@ -6,7 +6,9 @@
 namespace identstrip {
 
 // Every line-file operation ends with one of these codes; 0 is success. A code
-// that is not listed here is the operating system's own error number, passed on.
+// that is not listed here is the number Windows gives the failure, passed on;
+// other systems give the number Windows gives for the same failure, never
+// their own (posix/posix_error_codes.h), which the failure cause carries.
 using ResultCode = std::int32_t;
 
 inline constexpr ResultCode SUCCESS = 0;

@@ -14,8 +14,7 @@ namespace identstrip::cli {
 namespace {
 
 ResultCode SystemFailure(int error) {
-  NoteSystemError(static_cast<std::uint32_t>(error));
-  return error;
+  return MapErrno(error, {});
 }
 
 }  // namespace
@@ -52,12 +51,7 @@ ResultCode SizeOfDescriptor(int fd, FileOffset& size) {
 
 ResultCode DuplicateDescriptor(int fd, int& copy) {
   copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) {
-    const int error = errno;
-    SystemFailure(error);
-    return error == EMFILE || error == ENFILE ? ERR_TOO_MANY_OPEN_FILES : error;
-  }
-  return SUCCESS;
+  return copy < 0 ? SystemFailure(errno) : SUCCESS;
 }
 
 ResultCode CloseDescriptor(int fd) {

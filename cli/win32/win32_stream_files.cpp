@@ -10,24 +10,32 @@
 #include "cli/descriptor_io.h"
 #include "cli/stream_files.h"
 #include "conversion/failure_cause.h"
+#include "conversion/win32/win32_file_system.h"
 #include "conversion/win32/windows_api.h"
 
 namespace identstrip::cli {
 namespace {
 
-// The C runtime's calls leave the system's own error in _doserrno, which is
-// what the cause carries on Windows; errno becomes the code. Errors that the
-// runtime finds itself leave _doserrno at 0.
+// The C runtime's calls leave the system's own error in _doserrno, which the
+// cause carries and the code is made from, as for every other file. Errors
+// that the runtime finds itself leave _doserrno at 0: a full disk is told as
+// the system tells it, anything else has no cause and the system's nearest
+// code.
 ResultCode SystemFailure() {
   const int error = errno;
-  if (_doserrno != 0) {
-    NoteSystemError(static_cast<std::uint32_t>(_doserrno));
-  } else if (error == ENOSPC) {
-    NoteSystemError(ERROR_DISK_FULL);
-  } else {
-    NoteFailure(FailureKind::None);
+  if (_doserrno != 0) return MapWindowsError(static_cast<std::uint32_t>(_doserrno));
+  if (error == ENOSPC) return MapWindowsError(ERROR_DISK_FULL);
+  NoteFailure(FailureKind::None);
+  switch (error) {
+    case EMFILE:
+      return ERR_TOO_MANY_OPEN_FILES;
+    case EBADF:
+      return static_cast<ResultCode>(ERROR_INVALID_HANDLE);
+    case EINVAL:
+      return static_cast<ResultCode>(ERROR_INVALID_PARAMETER);
+    default:
+      return static_cast<ResultCode>(ERROR_GEN_FAILURE);
   }
-  return error;
 }
 
 unsigned ChunkOf(std::size_t bytes) {
@@ -65,12 +73,7 @@ ResultCode SizeOfDescriptor(int fd, FileOffset& size) {
 
 ResultCode DuplicateDescriptor(int fd, int& copy) {
   copy = _dup(fd);
-  if (copy < 0) {
-    const int error = errno;
-    SystemFailure();
-    return error == EMFILE ? ERR_TOO_MANY_OPEN_FILES : error;
-  }
-  return SUCCESS;
+  return copy < 0 ? SystemFailure() : SUCCESS;
 }
 
 ResultCode CloseDescriptor(int fd) {

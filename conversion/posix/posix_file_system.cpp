@@ -17,10 +17,9 @@
 namespace identstrip {
 namespace {
 
-// A failed system call whose errno needs no translation into a code.
+// A failed system call on a file already open.
 ResultCode SystemFailure(int error) {
-  NoteSystemError(static_cast<std::uint32_t>(error));
-  return error;
+  return MapErrno(error, {});
 }
 
 std::optional<FileIdentity> IdentityOf(const struct stat& info) {
@@ -33,13 +32,6 @@ std::optional<FileIdentity> IdentityOf(const struct stat& info) {
 // root included, as the read-only attribute does on other systems.
 bool MayBeWritten(const struct stat& info) {
   return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-}
-
-std::string ParentOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 class Descriptor {
@@ -77,12 +69,12 @@ ResultCode RefusedUnopened(const struct stat& info, int flags) {
 // any driver or reader sees an open. The open then goes through /proc to the
 // very file that was looked at.
 ResultCode OpenRegular(const std::string& path, int flags, Descriptor& out, int folder = AT_FDCWD) {
-  constexpr int kAlways = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  constexpr int ALWAYS = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   Descriptor descriptor(-1);
   struct stat info {};
   if ((flags & O_EXCL) != 0) {
     // O_EXCL makes a new regular file or nothing.
-    descriptor.Reset(::openat(folder, path.c_str(), flags | kAlways, 0666));
+    descriptor.Reset(::openat(folder, path.c_str(), flags | ALWAYS, 0666));
     if (descriptor.get() < 0) return MapErrno(errno, path, true);
     if (fstat(descriptor.get(), &info) != 0) return SystemFailure(errno);
   } else {
@@ -90,10 +82,10 @@ ResultCode OpenRegular(const std::string& path, int flags, Descriptor& out, int 
     if (reached.get() < 0) return MapErrno(errno, path);
     if (fstat(reached.get(), &info) != 0) return SystemFailure(errno);
     if (!S_ISREG(info.st_mode)) return RefusedUnopened(info, flags);
-    descriptor.Reset(::open(ProcPathOf(reached.get()).c_str(), flags | kAlways));
+    descriptor.Reset(::open(ProcPathOf(reached.get()).c_str(), flags | ALWAYS));
     if (descriptor.get() < 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
       // Without /proc the name is opened again; it must lead to the same file.
-      descriptor.Reset(::openat(folder, path.c_str(), flags | kAlways));
+      descriptor.Reset(::openat(folder, path.c_str(), flags | ALWAYS));
       struct stat opened {};
       if (descriptor.get() >= 0 && (fstat(descriptor.get(), &opened) != 0 ||
                                     opened.st_dev != info.st_dev || opened.st_ino != info.st_ino)) {
@@ -185,18 +177,18 @@ class PosixFile final : public File {
   // The name is unlinked only while it names this file itself. When it is a
   // symbolic link to this file, the link is left alone and the file emptied,
   // so that what stays behind never looks complete. A signal handler calls
-  // this, so it returns errno as it is and notes no cause.
+  // this, so it notes no cause.
   ResultCode RemoveIfNamedBy(const std::string& path) override {
     struct stat mine {};
     struct stat named {};
-    if (fstat(fd_, &mine) != 0) return errno;
+    if (fstat(fd_, &mine) != 0) return ResultCodeOfErrno(errno);
     if (::lstat(path.c_str(), &named) == 0 && named.st_dev == mine.st_dev &&
         named.st_ino == mine.st_ino) {
-      return ::unlink(path.c_str()) == 0 ? SUCCESS : errno;
+      return ::unlink(path.c_str()) == 0 ? SUCCESS : ResultCodeOfErrno(errno);
     }
     if (::stat(path.c_str(), &named) == 0 && named.st_dev == mine.st_dev &&
         named.st_ino == mine.st_ino) {
-      return ::ftruncate(fd_, 0) == 0 ? SUCCESS : errno;
+      return ::ftruncate(fd_, 0) == 0 ? SUCCESS : ResultCodeOfErrno(errno);
     }
     return ERR_FILE_NOT_FOUND;
   }
@@ -260,38 +252,6 @@ std::optional<FileStamp> StampOfDescriptor(int fd) {
       static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
-ResultCode MapErrno(int error, const std::string& path, bool creating) {
-  NoteSystemError(static_cast<std::uint32_t>(error));
-  switch (error) {
-    case ENOENT: {
-      if (creating) return ERR_PATH_NOT_FOUND;
-      struct stat info {};
-      const std::string parent = ParentOf(path);
-      if (::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return ERR_FILE_NOT_FOUND;
-      return ERR_PATH_NOT_FOUND;
-    }
-    case ENOTDIR:
-    case ELOOP:
-      return ERR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-    case EBUSY:
-    case EAGAIN:
-      return ERR_ACCESS_DENIED;
-    case ENAMETOOLONG:
-    case EILSEQ:
-      return ERR_INVALID_FILENAME;
-    case EMFILE:
-    case ENFILE:
-      return ERR_TOO_MANY_OPEN_FILES;
-    default:
-      return error;
-  }
-}
-
 ResultCode PosixFileSystem::OpenShared(std::string_view path, std::unique_ptr<File>& file) {
   const std::string name(path);
   Descriptor fd(-1);
@@ -301,19 +261,14 @@ ResultCode PosixFileSystem::OpenShared(std::string_view path, std::unique_ptr<Fi
   return SUCCESS;
 }
 
-ResultCode PosixFileSystem::CreateEmpty(std::string_view path) {
-  std::optional<FileIdentity> created;
-  return CreateEmptyNoting(path, created);
-}
-
-ResultCode PosixFileSystem::CreateEmptyNoting(std::string_view path,
-                                              std::optional<FileIdentity>& created) {
+ResultCode PosixFileSystem::CreateEmpty(std::string_view path,
+                                        std::optional<FileIdentity>& created) {
   created.reset();
   const std::string name(path);
   Descriptor fd(-1);
   ResultCode code = OpenRegular(name, O_RDWR | O_CREAT | O_EXCL, fd);
   const bool made = code == SUCCESS;
-  if (code == EEXIST) code = OpenRegular(name, O_RDWR, fd);
+  if (code != SUCCESS && LastFailureWasErrno(EEXIST)) code = OpenRegular(name, O_RDWR, fd);
   if (code != SUCCESS) return code;
   // Emptying happens only under the exclusive lock, so a file that somebody
   // holds open is left exactly as it was.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/file_system.h"
+#include "conversion/posix/posix_error_codes.h"
 
 namespace identstrip {
 
@@ -15,9 +16,7 @@ class PosixFileSystem final : public FileSystem {
   ResultCode OpenReplacement(std::string_view path, std::unique_ptr<File>& file,
                              ReplacingOpen& how) override;
   std::optional<FileIdentity> IdentityOf(std::string_view path) const override;
-  ResultCode CreateEmpty(std::string_view path) override;
-  ResultCode CreateEmptyNoting(std::string_view path,
-                               std::optional<FileIdentity>& created) override;
+  ResultCode CreateEmpty(std::string_view path, std::optional<FileIdentity>& created) override;
   ResultCode Remove(std::string_view path) override;
   ResultCode RemoveCreated(std::string_view path, const FileIdentity& created) override;
   std::optional<std::string> FullPath(std::string_view path) const override;
@@ -53,10 +52,5 @@ std::string ProcPathOf(int fd);
 
 // The size and modification time of the file behind `fd`.
 std::optional<FileStamp> StampOfDescriptor(int fd);
-
-// The result code for a failed system call on `path`, which is also noted as
-// the failure's cause. ENOENT is told apart by whether the folder exists (2 for
-// a missing file, 3 for a missing folder).
-ResultCode MapErrno(int error, const std::string& path, bool creating = false);
 
 }  // namespace identstrip

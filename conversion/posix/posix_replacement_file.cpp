@@ -39,7 +39,7 @@ bool IsSymbolicLink(int folder, const std::string& name) {
 // ".identstrip-" and ten random letters and digits, ".tmp": short enough for
 // any folder, and not to be guessed by whoever might want to take it first.
 std::string RandomName() {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr char LETTERS[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   unsigned char random[10] = {};
   if (::getrandom(random, sizeof random, GRND_NONBLOCK) != sizeof random) {
     static unsigned counter = 0;
@@ -47,7 +47,7 @@ std::string RandomName() {
     for (std::size_t i = 0; i < sizeof random; ++i) random[i] ^= (seed >> (i % 4 * 8)) + i;
   }
   std::string name = ".identstrip-";
-  for (const unsigned char byte : random) name += kLetters[byte % (sizeof kLetters - 1)];
+  for (const unsigned char byte : random) name += LETTERS[byte % (sizeof LETTERS - 1)];
   return name + ".tmp";
 }
 
@@ -118,7 +118,7 @@ class ReplacementFile final : public ForwardingFile {
   }
 
   // The unfinished file goes, never the name it was to take. A signal handler
-  // calls this: only fstat, fstatat and unlinkat, and errno as it is.
+  // calls this: only fstat, fstatat and unlinkat, and no cause noted.
   ResultCode RemoveIfNamedBy(const std::string& /*path*/) override {
     if (placed_) return ERR_ACCESS_DENIED;
     return DropTemporary();
@@ -160,12 +160,12 @@ class ReplacementFile final : public ForwardingFile {
     if (temporary_name_.empty() || temporary_gone_) return SUCCESS;
     struct stat mine {};
     struct stat named {};
-    if (::fstat(fd_, &mine) != 0) return errno;
+    if (::fstat(fd_, &mine) != 0) return ResultCodeOfErrno(errno);
     if (::fstatat(place_.folder, temporary_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
         named.st_dev != mine.st_dev || named.st_ino != mine.st_ino) {
       return ERR_FILE_NOT_FOUND;
     }
-    if (::unlinkat(place_.folder, temporary_name_.c_str(), 0) != 0) return errno;
+    if (::unlinkat(place_.folder, temporary_name_.c_str(), 0) != 0) return ResultCodeOfErrno(errno);
     temporary_gone_ = true;
     return SUCCESS;
   }

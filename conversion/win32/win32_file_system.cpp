@@ -360,13 +360,8 @@ std::optional<FileIdentity> Win32FileSystem::IdentityOf(std::string_view path) c
   return IdentityOfHandle(handle.get());
 }
 
-ResultCode Win32FileSystem::CreateEmpty(std::string_view path) {
-  std::optional<FileIdentity> created;
-  return CreateEmptyNoting(path, created);
-}
-
-ResultCode Win32FileSystem::CreateEmptyNoting(std::string_view path,
-                                              std::optional<FileIdentity>& created) {
+ResultCode Win32FileSystem::CreateEmpty(std::string_view path,
+                                        std::optional<FileIdentity>& created) {
   created.reset();
   const std::string name(path);
   if (NamesDevice(name)) return Refused(FailureKind::NotARegularFile);

@@ -22,9 +22,7 @@ class Win32FileSystem final : public FileSystem {
   ResultCode OpenReplacement(std::string_view path, std::unique_ptr<File>& file,
                              ReplacingOpen& how) override;
   std::optional<FileIdentity> IdentityOf(std::string_view path) const override;
-  ResultCode CreateEmpty(std::string_view path) override;
-  ResultCode CreateEmptyNoting(std::string_view path,
-                               std::optional<FileIdentity>& created) override;
+  ResultCode CreateEmpty(std::string_view path, std::optional<FileIdentity>& created) override;
   ResultCode Remove(std::string_view path) override;
   ResultCode RemoveCreated(std::string_view path, const FileIdentity& created) override;
   std::optional<std::string> FullPath(std::string_view path) const override;

@@ -24,7 +24,7 @@ bool MarkForDeletion(HANDLE handle, bool marked) {
 
 // ".identstrip-" and ten letters and digits, ".tmp".
 std::wstring RandomName() {
-  static constexpr wchar_t kLetters[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr wchar_t LETTERS[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
   static unsigned counter = 0;
   LARGE_INTEGER now{};
   QueryPerformanceCounter(&now);
@@ -34,7 +34,7 @@ std::wstring RandomName() {
   std::wstring name = L".identstrip-";
   for (int i = 0; i < 10; ++i) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
-    name += kLetters[(state >> 33) % (sizeof kLetters / sizeof kLetters[0] - 1)];
+    name += LETTERS[(state >> 33) % (sizeof LETTERS / sizeof LETTERS[0] - 1)];
   }
   return name + L".tmp";
 }

@@ -8,15 +8,15 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr char kOld[] = "!!> IDENT(7),PRE(APP)\r\nold\tline  \r\n";
-constexpr char kOldConverted[] = "!!> PRE(APP)\r\nold     line\r\n";
-constexpr char kNew[] = "!!> IDENT(93),PRE(APP)\r\nnew line\r\n";
-constexpr char kNewConverted[] = "!!> PRE(APP)\r\nnew line\r\n";
+constexpr char OLD[] = "!!> IDENT(7),PRE(APP)\r\nold\tline  \r\n";
+constexpr char OLD_CONVERTED[] = "!!> PRE(APP)\r\nold     line\r\n";
+constexpr char NEW[] = "!!> IDENT(93),PRE(APP)\r\nnew line\r\n";
+constexpr char NEW_CONVERTED[] = "!!> PRE(APP)\r\nnew line\r\n";
 
 #ifdef _WIN32
-constexpr char kNullDevice[] = "nul";
+constexpr char NULL_DEVICE[] = "nul";
 #else
-constexpr char kNullDevice[] = "/dev/null";
+constexpr char NULL_DEVICE[] = "/dev/null";
 #endif
 
 class Compare : public ::testing::Test {
@@ -45,8 +45,8 @@ class CompareNames : public Compare, public ::testing::WithParamInterface<NamePa
 // own names, one side in "old", the other in "new".
 TEST_P(CompareNames, ProgramGetsConvertedReadOnlyCopiesUnderTheirNames) {
   const auto& pair = GetParam();
-  runs_.Write(pair.old_name, kOld);
-  runs_.Write(pair.new_name, kNew);
+  runs_.Write(pair.old_name, OLD);
+  runs_.Write(pair.new_name, NEW);
   const std::vector<std::string> passed = {
       "-L", "a \"quoted\" title", "trailing\\", "C:\\two\\\\", "", "\xC3\xBC ber",
       // Options of this program are the program's after --compare.
@@ -69,12 +69,12 @@ TEST_P(CompareNames, ProgramGetsConvertedReadOnlyCopiesUnderTheirNames) {
   EXPECT_EQ(new_copy.filename(), PathOf(pair.new_name).filename());
   EXPECT_EQ(old_copy.parent_path().filename(), "old");
   EXPECT_EQ(new_copy.parent_path().filename(), "new");
-  EXPECT_EQ(record.Bytes(passed.size() + 1), kOldConverted);
-  EXPECT_EQ(record.Bytes(passed.size() + 2), kNewConverted);
+  EXPECT_EQ(record.Bytes(passed.size() + 1), OLD_CONVERTED);
+  EXPECT_EQ(record.Bytes(passed.size() + 2), NEW_CONVERTED);
   EXPECT_EQ(record.modes.at(std::to_string(passed.size() + 1) + "/."), "read-only");
   EXPECT_EQ(record.modes.at(std::to_string(passed.size() + 2) + "/."), "read-only");
   // The originals are as they were.
-  EXPECT_EQ(ReadBytes(runs_.Work() / PathOf(pair.old_name)), kOld);
+  EXPECT_EQ(ReadBytes(runs_.Work() / PathOf(pair.old_name)), OLD);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,14 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
 // An added or a deleted file: the side it lacks is an empty file, under the
 // other side's name when the tool gave the null device.
 TEST_F(Compare, MissingSideIsAnEmptyFile) {
-  runs_.Write("Sales.txa", kNew);
+  runs_.Write("Sales.txa", NEW);
   struct Case {
     std::string old_name, new_name, old_shown, new_shown, old_bytes, new_bytes;
   };
   const std::vector<Case> cases = {
-      {kNullDevice, "Sales.txa", "Sales.txa", "Sales.txa", "", kNewConverted},
-      {"Sales.txa", kNullDevice, "Sales.txa", "Sales.txa", kNewConverted, ""},
-      {"Gone.txa", "Sales.txa", "Gone.txa", "Sales.txa", "", kNewConverted},
+      {NULL_DEVICE, "Sales.txa", "Sales.txa", "Sales.txa", "", NEW_CONVERTED},
+      {"Sales.txa", NULL_DEVICE, "Sales.txa", "Sales.txa", NEW_CONVERTED, ""},
+      {"Gone.txa", "Sales.txa", "Gone.txa", "Sales.txa", "", NEW_CONVERTED},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.old_name + " " + c.new_name);
@@ -131,12 +131,12 @@ TEST_F(Compare, OtherFilesAreHandedOverAsTheyAre) {
 // Several changed files come as two folders: exports converted, the other
 // files copied, folders made again, every file read-only.
 TEST_F(Compare, TwoFoldersAreMirrored) {
-  runs_.Write("left/APP.TXA", kOld);
+  runs_.Write("left/APP.TXA", OLD);
   runs_.Write("left/notes.c", "int x;\r\n");
-  runs_.Write("left/sub/dict.txd", kNew);
+  runs_.Write("left/sub/dict.txd", NEW);
   fs::create_directories(runs_.Work() / "left" / "empty");
-  runs_.Write("right/APP.TXA", kNew);
-  runs_.Write("right/sub/dict.txd", kOld);
+  runs_.Write("right/APP.TXA", NEW);
+  runs_.Write("right/sub/dict.txd", OLD);
 
   const auto result = runs_.Run({"left", "right"}, 1);
   ASSERT_EQ(result.exit_code, 1) << result.errors;
@@ -144,20 +144,20 @@ TEST_F(Compare, TwoFoldersAreMirrored) {
   ASSERT_EQ(record.arguments.size(), 2u);
   EXPECT_EQ(PathOf(record.arguments[0]).filename(), "left");
   EXPECT_EQ(PathOf(record.arguments[1]).filename(), "right");
-  EXPECT_EQ(record.Bytes(1, "APP.TXA"), kOldConverted);
+  EXPECT_EQ(record.Bytes(1, "APP.TXA"), OLD_CONVERTED);
   EXPECT_EQ(record.Bytes(1, "notes.c"), "int x;\r\n");
-  EXPECT_EQ(record.Bytes(1, "sub/dict.txd"), kNewConverted);
+  EXPECT_EQ(record.Bytes(1, "sub/dict.txd"), NEW_CONVERTED);
   EXPECT_TRUE(fs::is_directory(record.folder / "1" / "empty"));
-  EXPECT_EQ(record.Bytes(2, "APP.TXA"), kNewConverted);
-  EXPECT_EQ(record.Bytes(2, "sub/dict.txd"), kOldConverted);
+  EXPECT_EQ(record.Bytes(2, "APP.TXA"), NEW_CONVERTED);
+  EXPECT_EQ(record.Bytes(2, "sub/dict.txd"), OLD_CONVERTED);
   EXPECT_EQ(record.modes.size(), 5u);
   for (const auto& [file, mode] : record.modes) EXPECT_EQ(mode, "read-only") << file;
 }
 
 // diff's 1 for "different" and every other status survive.
 TEST_F(Compare, ExitStatusIsTheProgramsAndCopiesGoAfterEach) {
-  runs_.Write("a.txa", kOld);
-  runs_.Write("b.txa", kNew);
+  runs_.Write("a.txa", OLD);
+  runs_.Write("b.txa", NEW);
   for (const int status : {0, 1, 3, 42}) {
     const auto result = runs_.Run({"a.txa", "b.txa"}, status);
     EXPECT_EQ(result.exit_code, status);
@@ -168,7 +168,7 @@ TEST_F(Compare, ExitStatusIsTheProgramsAndCopiesGoAfterEach) {
 // What cannot be compared stops the run before the program starts, naming
 // the file.
 TEST_F(Compare, ProblemsStopTheRunBeforeTheProgram) {
-  runs_.Write("Sales.txa", kOld);
+  runs_.Write("Sales.txa", OLD);
   fs::create_directories(runs_.Work() / "folder");
   const auto folder_and_file = runs_.Run({"folder", "Sales.txa"});
   EXPECT_EQ(folder_and_file.exit_code, 2);

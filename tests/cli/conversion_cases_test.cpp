@@ -36,8 +36,8 @@ TEST_P(ContentTest, WritesTheConvertedBytes) {
   EXPECT_EQ(ReadBytes(folder.Path() / "in.txa"), GetParam().input) << "the input was changed";
 }
 
-const std::string kLongLine(6000, 'X');
-const std::string kCutLine = std::string(5012, 'X') + "\r\n";
+const std::string LONG_LINE(6000, 'X');
+const std::string CUT_LINE = std::string(5012, 'X') + "\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ContentTest,
@@ -57,12 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "B\r\nC\r\n\x1A"
                     "D\r\n",
                     "A\r\nB\r\nC\r\n"},
-        ContentCase{"LongLineIsCut", "A\r\n" + kLongLine + "\r\nY\r\n",
+        ContentCase{"LongLineIsCut", "A\r\n" + LONG_LINE + "\r\nY\r\n",
                     "A\r\n" + std::string(5012, 'X') + "\r\nY\r\n",
                     "identstrip-cli: in.txa: line 2 is longer than 5012 characters; the rest of "
                     "it was cut\n"},
-        ContentCase{"LongLinesAreCounted", kLongLine + "\r\n" + kLongLine + "\r\n" + kLongLine,
-                    kCutLine + kCutLine + kCutLine,
+        ContentCase{"LongLinesAreCounted", LONG_LINE + "\r\n" + LONG_LINE + "\r\n" + LONG_LINE,
+                    CUT_LINE + CUT_LINE + CUT_LINE,
                     "identstrip-cli: in.txa: line 1 is longer than 5012 characters; the rest of "
                     "it was cut\n"
                     "identstrip-cli: in.txa: 2 more lines longer than 5012 characters were "
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A small export with every kind of line the conversion treats differently.
-const std::string kExport =
+const std::string EXPORT =
     "!!> IDENT(1),VERSION(1)\r\n"
     "[DICTIONARY]\r\n"
     "!!> IDENT(24),PRE(CUS),NAME('CUSTOMER')   \r\n"
@@ -103,12 +103,12 @@ std::string ConvertedByTheJob(const TempDir& folder, const std::string& input) {
 
 TEST(ConvertedBytes, AreTheBytesTheWindowsJobWrites) {
   TempDir folder;
-  const std::string by_the_job = ConvertedByTheJob(folder, kExport);
+  const std::string by_the_job = ConvertedByTheJob(folder, EXPORT);
   EXPECT_EQ(by_the_job,
             "!!> VERSION(1)\r\n[DICTIONARY]\r\n!!> PRE(CUS),NAME('CUSTOMER')\r\n"
             "        Name    STRING(20)\r\nKEY(CUS:Name)\r\nEnd\r\n");
 
-  WriteBytes(folder.Path() / "in.txa", kExport);
+  WriteBytes(folder.Path() / "in.txa", EXPORT);
   const auto result = RunCli({"in.txa", "-o", "out.txa"}, {.folder = folder.Path()});
   ASSERT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_EQ(ReadBytes(folder.Path() / "out.txa"), by_the_job);
@@ -137,9 +137,9 @@ TEST_P(NamingTest, ConvertsTheInputIntoTheNamedPlace) {
   fs::create_directories(folder.Path() / "sub.d");
   fs::create_directories(folder.Path() / "out");
   for (const char* input : {"Sales.TXA", "sub.d/Stock.txd", "-dash.txa"}) {
-    WriteBytes(folder.Path() / input, kExport);
+    WriteBytes(folder.Path() / input, EXPORT);
   }
-  const std::string expected = ConvertedByTheJob(folder, kExport);
+  const std::string expected = ConvertedByTheJob(folder, EXPORT);
 
   ProcessSetup setup{.folder = folder.Path()};
   if (naming.input_from_standard_input) setup.input_file = folder.Path() / "Sales.TXA";
@@ -152,7 +152,7 @@ TEST_P(NamingTest, ConvertsTheInputIntoTheNamedPlace) {
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(ReadBytes(folder.Path() / naming.converted), expected);
   }
-  EXPECT_EQ(ReadBytes(folder.Path() / "Sales.TXA"), kExport);
+  EXPECT_EQ(ReadBytes(folder.Path() / "Sales.TXA"), EXPORT);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,7 +11,7 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kInput = "!!> IDENT(7),PRE(A)\r\nline\r\n";
+const std::string INPUT_TEXT = "!!> IDENT(7),PRE(A)\r\nline\r\n";
 
 struct FailureCase {
   const char* name;
@@ -32,7 +32,7 @@ class FailureTest : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(FailureTest, ReportsAndLeavesTheFilesAlone) {
   const FailureCase& failure = GetParam();
   TempDir folder;
-  WriteBytes(folder.Path() / "a.txa", kInput);
+  WriteBytes(folder.Path() / "a.txa", INPUT_TEXT);
   if (failure.prepare) failure.prepare(folder.Path());
 
   const auto result = RunCli(failure.arguments, {.folder = folder.Path()});
@@ -45,7 +45,7 @@ TEST_P(FailureTest, ReportsAndLeavesTheFilesAlone) {
     EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
   }
   EXPECT_EQ(result.output, "");
-  EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), kInput) << "the input was changed";
+  EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), INPUT_TEXT) << "the input was changed";
   for (const auto& name : failure.must_not_exist) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder.Path() / name))) << name << " was written";
   }
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadOnlyOutput, StaysAsItWas) {
   TempDir folder;
-  WriteBytes(folder.Path() / "a.txa", kInput);
+  WriteBytes(folder.Path() / "a.txa", INPUT_TEXT);
   WriteBytes(folder.Path() / "out.txa", "kept\r\n");
   MakeReadOnly(folder.Path() / "out.txa");
   const auto result = RunCli({"a.txa", "-o", "out.txa"}, {.folder = folder.Path()});
@@ -142,21 +142,21 @@ TEST(ReadOnlyInput, Converts) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"a.txa", "-o", "out.txa"}, {"--stdout", "a.txa"}}) {
     TempDir folder;
-    WriteBytes(folder.Path() / "a.txa", kInput);
+    WriteBytes(folder.Path() / "a.txa", INPUT_TEXT);
     MakeReadOnly(folder.Path() / "a.txa");
     const auto result = RunCli(arguments, {.folder = folder.Path()});
     EXPECT_EQ(result.exit_code, 0) << result.errors;
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(arguments[0] == "--stdout" ? result.output : ReadBytes(folder.Path() / "out.txa"),
               "!!> PRE(A)\r\nline\r\n");
-    EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), kInput);
+    EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), INPUT_TEXT);
   }
 }
 
 TEST(Batch, GoesOnAfterAFailureAndExitsWithOne) {
   TempDir folder;
-  WriteBytes(folder.Path() / "a.txa", kInput);
-  WriteBytes(folder.Path() / "c.txa", kInput);
+  WriteBytes(folder.Path() / "a.txa", INPUT_TEXT);
+  WriteBytes(folder.Path() / "c.txa", INPUT_TEXT);
   const auto result = RunCli({"a.txa", "missing.txa", "c.txa"}, {.folder = folder.Path()});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_TRUE(result.errors.starts_with("identstrip-cli: missing.txa: cannot open: "))
@@ -170,7 +170,7 @@ TEST(Batch, GoesOnAfterAFailureAndExitsWithOne) {
 // would change that input.
 TEST(Batch, NeverWritesOverAnotherInput) {
   TempDir folder;
-  WriteBytes(folder.Path() / "a.txa", kInput);
+  WriteBytes(folder.Path() / "a.txa", INPUT_TEXT);
   WriteBytes(folder.Path() / "b.txa", "other input\r\n");
   // a.txa's output name leads to the input b.txa.
   fs::create_hard_link(folder.Path() / "b.txa", folder.Path() / "aNI.txa");
@@ -209,7 +209,7 @@ TEST(Proposal, IsWrittenWhenItFitsAndRefusedWhenItWouldBeCut) {
   for (const std::size_t proposal_length : {std::size_t{254}, std::size_t{255}}) {
     const std::size_t name_length = proposal_length - 2 - relative_folder.size() - 1;
     const std::string name = std::string(name_length - 4, 'n') + ".txa";
-    WriteBytes(folder.Path() / name, kInput);
+    WriteBytes(folder.Path() / name, INPUT_TEXT);
     const std::string input = relative_folder + "/" + name;
     const std::string proposal = input.substr(0, input.size() - 4) + "NI.txa";
     ASSERT_EQ(proposal.size(), proposal_length);

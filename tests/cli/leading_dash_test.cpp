@@ -11,7 +11,7 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kSmall = "!!> IDENT(7),PRE(A)\r\nline\r\n";
+const std::string SMALL = "!!> IDENT(7),PRE(A)\r\nline\r\n";
 
 // Names that begin with a dash are names after "--" or behind a folder, and
 // an option otherwise, which converts nothing.
@@ -30,19 +30,19 @@ TEST(LeadingDash, NamesThatLookLikeOptions) {
   };
   for (const auto& c : cases) {
     TempDir folder;
-    WriteBytes(folder.Path() / "-in.txa", kSmall);
-    WriteBytes(folder.Path() / "--in.txa", kSmall);
+    WriteBytes(folder.Path() / "-in.txa", SMALL);
+    WriteBytes(folder.Path() / "--in.txa", SMALL);
     const auto result = RunCli(c.arguments, {.folder = folder.Path()});
     EXPECT_EQ(result.exit_code, c.exit_code) << c.what << ": " << result.errors;
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.Path())) ++files;
     EXPECT_EQ(files, c.written.empty() ? 2u : 3u) << c.what;
     if (!c.written.empty()) {
-      EXPECT_EQ(ReadBytes(folder.Path() / c.written), identstrip::testing::ModelConvert(kSmall))
+      EXPECT_EQ(ReadBytes(folder.Path() / c.written), identstrip::testing::ModelConvert(SMALL))
           << c.what;
     }
-    EXPECT_EQ(ReadBytes(folder.Path() / "-in.txa"), kSmall) << c.what;
-    EXPECT_EQ(ReadBytes(folder.Path() / "--in.txa"), kSmall) << c.what;
+    EXPECT_EQ(ReadBytes(folder.Path() / "-in.txa"), SMALL) << c.what;
+    EXPECT_EQ(ReadBytes(folder.Path() / "--in.txa"), SMALL) << c.what;
   }
 }
 

@@ -13,9 +13,9 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kSales = "!!> IDENT(7),PRE(S)\r\nsales\r\n";
-const std::string kSalesConverted = "!!> PRE(S)\r\nsales\r\n";
-const std::string kStale = "!!> IDENT(1),PRE(OLD)\r\nan earlier output\r\n";
+const std::string SALES = "!!> IDENT(7),PRE(S)\r\nsales\r\n";
+const std::string SALES_CONVERTED = "!!> PRE(S)\r\nsales\r\n";
+const std::string STALE = "!!> IDENT(1),PRE(OLD)\r\nan earlier output\r\n";
 
 struct Case {
   const char* name;
@@ -49,54 +49,54 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, OutputsAmongInputsTest,
     ::testing::Values(
         Case{"EarlierOutputAfterItsInput",
-             {{"Sales.TXA", kSales}, {"SalesNI.TXA", kStale}},
+             {{"Sales.TXA", SALES}, {"SalesNI.TXA", STALE}},
              {"Sales.TXA", "SalesNI.TXA"},
              "identstrip-cli: SalesNI.TXA: not converted: it is the output of Sales.TXA\n",
-             {{"Sales.TXA", kSales}, {"SalesNI.TXA", kSalesConverted}}},
+             {{"Sales.TXA", SALES}, {"SalesNI.TXA", SALES_CONVERTED}}},
         Case{"EarlierOutputBeforeItsInput",
-             {{"Sales.TXA", kSales}, {"SalesNI.TXA", kStale}},
+             {{"Sales.TXA", SALES}, {"SalesNI.TXA", STALE}},
              {"SalesNI.TXA", "Sales.TXA"},
              "identstrip-cli: SalesNI.TXA: not converted: it is the output of Sales.TXA\n",
-             {{"Sales.TXA", kSales}, {"SalesNI.TXA", kSalesConverted}}},
+             {{"Sales.TXA", SALES}, {"SalesNI.TXA", SALES_CONVERTED}}},
         // The layers an earlier version of the program left stay as they are.
         Case{"LayersOfEarlierRuns",
-             {{"Sales.TXA", kSales}, {"SalesNI.TXA", kStale}, {"SalesNINI.TXA", kStale}},
+             {{"Sales.TXA", SALES}, {"SalesNI.TXA", STALE}, {"SalesNINI.TXA", STALE}},
              {"Sales.TXA", "SalesNI.TXA", "SalesNINI.TXA"},
              "identstrip-cli: SalesNI.TXA: not converted: it is the output of Sales.TXA\n"
              "identstrip-cli: SalesNINI.TXA: not converted: it is the output of SalesNI.TXA\n",
-             {{"Sales.TXA", kSales}, {"SalesNI.TXA", kSalesConverted}, {"SalesNINI.TXA", kStale}}},
+             {{"Sales.TXA", SALES}, {"SalesNI.TXA", SALES_CONVERTED}, {"SalesNINI.TXA", STALE}}},
         Case{"Quietly",
-             {{"Sales.TXA", kSales}, {"SalesNI.TXA", kStale}},
+             {{"Sales.TXA", SALES}, {"SalesNI.TXA", STALE}},
              {"-q", "Sales.TXA", "SalesNI.TXA"},
              "",
-             {{"Sales.TXA", kSales}, {"SalesNI.TXA", kSalesConverted}}},
+             {{"Sales.TXA", SALES}, {"SalesNI.TXA", SALES_CONVERTED}}},
         // Any spelling of the file counts, and a folder's outputs too.
         Case{"OutputInAFolder",
-             {{"Sales.TXA", kSales}, {"out/SalesNI.TXA", kStale}},
+             {{"Sales.TXA", SALES}, {"out/SalesNI.TXA", STALE}},
              {"-d", "out", "./Sales.TXA", "out/../out/SalesNI.TXA"},
              "identstrip-cli: out/../out/SalesNI.TXA: not converted: it is the output of "
              "./Sales.TXA\n",
-             {{"Sales.TXA", kSales}, {"out/SalesNI.TXA", kSalesConverted}}},
+             {{"Sales.TXA", SALES}, {"out/SalesNI.TXA", SALES_CONVERTED}}},
         // Into standard output nothing is written over a FILE.
         Case{"ToStandardOutput",
-             {{"Sales.TXA", kSales}, {"SalesNI.TXA", kSales}},
+             {{"Sales.TXA", SALES}, {"SalesNI.TXA", SALES}},
              {"--stdout", "Sales.TXA", "SalesNI.TXA"},
              "",
-             {{"Sales.TXA", kSales}, {"SalesNI.TXA", kSales}}}),
+             {{"Sales.TXA", SALES}, {"SalesNI.TXA", SALES}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A link to the input under its output's name is the input itself: it is
 // never written over, whatever the rule for outputs.
 TEST(OutputsAmongInputs, ALinkToTheInputStaysAnInput) {
   TempDir folder;
-  WriteBytes(folder.Path() / "Sales.TXA", kSales);
+  WriteBytes(folder.Path() / "Sales.TXA", SALES);
   fs::create_hard_link(folder.Path() / "Sales.TXA", folder.Path() / "SalesNI.TXA");
   const auto result = RunCli({"Sales.TXA", "SalesNI.TXA"}, {.folder = folder.Path()});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.errors.find("SalesNI.TXA: cannot write: it is an input of this run\n"),
             std::string::npos)
       << result.errors;
-  EXPECT_EQ(ReadBytes(folder.Path() / "Sales.TXA"), kSales);
+  EXPECT_EQ(ReadBytes(folder.Path() / "Sales.TXA"), SALES);
 }
 
 }  // namespace

@@ -14,14 +14,14 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kInput = "!!> IDENT(7),PRE(A)\r\nline\r\n";
-const std::string kConverted = "!!> PRE(A)\r\nline\r\n";
+const std::string INPUT_TEXT = "!!> IDENT(7),PRE(A)\r\nline\r\n";
+const std::string CONVERTED = "!!> PRE(A)\r\nline\r\n";
 
 // A closed standard output takes no file's number: the converted text must
 // not land in the input, which would have taken it.
 TEST(StandardOutput, ThatIsClosedIsAFailure) {
   TempDir folder;
-  const std::string large = kInput + std::string(20000, 'x') + "\r\n";
+  const std::string large = INPUT_TEXT + std::string(20000, 'x') + "\r\n";
   WriteBytes(folder.Path() / "a.txa", large);
   const auto result =
       RunCli({"--stdout", "a.txa"}, {.folder = folder.Path(), .output_closed = true});
@@ -34,31 +34,31 @@ TEST(StandardOutput, ThatIsClosedIsAFailure) {
 
 TEST(StandardOutput, TakesOneConversionAfterAnother) {
   TempDir folder;
-  WriteBytes(folder.Path() / "a.txa", kInput);
-  WriteBytes(folder.Path() / "b.txa", kInput);
+  WriteBytes(folder.Path() / "a.txa", INPUT_TEXT);
+  WriteBytes(folder.Path() / "b.txa", INPUT_TEXT);
   WriteBytes(folder.Path() / "log", "before\n");
   const auto result = RunCli({"-c", "a.txa", "b.txa"},
                              {.folder = folder.Path(), .output_file = folder.Path() / "log"});
   ASSERT_EQ(result.exit_code, 0) << result.errors;
-  EXPECT_EQ(ReadBytes(folder.Path() / "log"), "before\n" + kConverted + kConverted);
+  EXPECT_EQ(ReadBytes(folder.Path() / "log"), "before\n" + CONVERTED + CONVERTED);
 }
 
 TEST(StandardOutput, AppendedToTheInputLeavesItAlone) {
   TempDir folder;
-  WriteBytes(folder.Path() / "a.txa", kInput);
+  WriteBytes(folder.Path() / "a.txa", INPUT_TEXT);
   const auto result = RunCli({"--stdout", "a.txa"},
                              {.folder = folder.Path(), .output_file = folder.Path() / "a.txa"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_TRUE(result.errors.starts_with(RefusalWhenOutputIsAppendedTo("a.txa"))) << result.errors;
-  EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), kInput);
+  EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), INPUT_TEXT);
 }
 
 // Another file's conversion must not go into standard output either, while
 // standard output is an input of the same run.
 TEST(StandardOutput, AppendedToAnotherInputLeavesItAlone) {
   TempDir folder;
-  WriteBytes(folder.Path() / "a.txa", kInput);
-  WriteBytes(folder.Path() / "b.txa", kInput);
+  WriteBytes(folder.Path() / "a.txa", INPUT_TEXT);
+  WriteBytes(folder.Path() / "b.txa", INPUT_TEXT);
   const auto result = RunCli({"-c", "b.txa", "a.txa"},
                              {.folder = folder.Path(), .output_file = folder.Path() / "a.txa"});
   EXPECT_EQ(result.exit_code, 1);
@@ -66,25 +66,25 @@ TEST(StandardOutput, AppendedToAnotherInputLeavesItAlone) {
                                "of this run\n"),
             std::string::npos)
       << result.errors;
-  EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), kInput);
+  EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), INPUT_TEXT);
 }
 
 TEST(StandardInput, LeavesNoTemporaryFileBehind) {
   TempDir folder;
   fs::create_directory(folder.Path() / "tmp");
-  WriteBytes(folder.Path() / "a.txa", kInput);
+  WriteBytes(folder.Path() / "a.txa", INPUT_TEXT);
   const auto result = RunCli({"--stdout", "-"},
                              {.folder = folder.Path(),
                               .input_file = folder.Path() / "a.txa",
                               .environment = TemporaryFolderIn((folder.Path() / "tmp").string())});
   ASSERT_EQ(result.exit_code, 0) << result.errors;
-  EXPECT_EQ(result.output, kConverted);
+  EXPECT_EQ(result.output, CONVERTED);
   EXPECT_TRUE(fs::is_empty(folder.Path() / "tmp"));
 }
 
 TEST(StandardInput, WithoutATempDirIsReported) {
   TempDir folder;
-  WriteBytes(folder.Path() / "a.txa", kInput);
+  WriteBytes(folder.Path() / "a.txa", INPUT_TEXT);
   const std::string missing = (folder.Path() / "missing").string();
   const auto result = RunCli({"-", "-o", "out.txa"}, {.folder = folder.Path(),
                                                       .input_file = folder.Path() / "a.txa",
@@ -99,12 +99,12 @@ TEST(StandardInput, WithoutATempDirIsReported) {
 
 TEST(StandardInput, FromTheOutputFileLeavesItAlone) {
   TempDir folder;
-  WriteBytes(folder.Path() / "a.txa", kInput);
+  WriteBytes(folder.Path() / "a.txa", INPUT_TEXT);
   const auto result = RunCli({"-", "-o", "a.txa"},
                              {.folder = folder.Path(), .input_file = folder.Path() / "a.txa"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.errors, "identstrip-cli: a.txa: cannot write: it is standard input\n");
-  EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), kInput);
+  EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), INPUT_TEXT);
 }
 
 // Reading a closed standard input would read the program's own files.
@@ -123,30 +123,30 @@ TEST(StandardInput, ThatIsClosedIsAFailure) {
 // the input.
 TEST(StandardErrors, ThatAreClosedStayOutOfTheFiles) {
   TempDir folder;
-  WriteBytes(folder.Path() / "a.txa", kInput);
+  WriteBytes(folder.Path() / "a.txa", INPUT_TEXT);
   const auto result =
       RunCli({"-c", "a.txa", "missing.txa"}, {.folder = folder.Path(), .errors_closed = true});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.output, kConverted);
-  EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), kInput);
+  EXPECT_EQ(result.output, CONVERTED);
+  EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), INPUT_TEXT);
 }
 
 TEST(StandardInput, AndOutputOnOneFileLeaveItAlone) {
   TempDir folder;
-  WriteBytes(folder.Path() / "a.txa", kInput);
+  WriteBytes(folder.Path() / "a.txa", INPUT_TEXT);
   const auto result = RunCli({"--stdout", "-"}, {.folder = folder.Path(),
                                                  .input_file = folder.Path() / "a.txa",
                                                  .output_file = folder.Path() / "a.txa"});
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), kInput);
+  EXPECT_EQ(ReadBytes(folder.Path() / "a.txa"), INPUT_TEXT);
 }
 
 TEST(StandardOutput, ACalledLikeTheStreamInputIsAFile) {
   TempDir folder;
-  WriteBytes(folder.Path() / "(standard output)", kInput);
+  WriteBytes(folder.Path() / "(standard output)", INPUT_TEXT);
   const auto result = RunCli({"--stdout", "(standard output)"}, {.folder = folder.Path()});
   ASSERT_EQ(result.exit_code, 0) << result.errors;
-  EXPECT_EQ(result.output, kConverted);
+  EXPECT_EQ(result.output, CONVERTED);
 }
 
 // Writes `megabytes` of export-like lines.

@@ -8,7 +8,7 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr char kTryHelp[] = "Try 'identstrip-cli --help' for more information.\n";
+constexpr char TRY_HELP[] = "Try 'identstrip-cli --help' for more information.\n";
 
 struct UsageCase {
   const char* name;
@@ -30,7 +30,7 @@ TEST_P(UsageTest, ExitsWithTwoAndConvertsNothing) {
   WriteBytes(folder.Path() / "b.txa", "!!> IDENT(2),B\r\n");
   const auto result = RunCli(GetParam().arguments, {.folder = folder.Path()});
   EXPECT_EQ(result.exit_code, 2);
-  EXPECT_EQ(result.errors, "identstrip-cli: " + GetParam().reason + "\n" + kTryHelp);
+  EXPECT_EQ(result.errors, "identstrip-cli: " + GetParam().reason + "\n" + TRY_HELP);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2)
       << "a file was written";

@@ -145,14 +145,22 @@ TEST_F(ConversionJobTest, TheBarMovesOnlyOnWholePercents) {
 }
 
 TEST(ProgressPercent, RoundsDownWithoutOverflow) {
-  constexpr std::int64_t kMax = 2147483647;
+  constexpr std::int64_t LARGEST = 2147483647;
   const struct {
     std::int64_t done, total;
     int percent;
-  } cases[] = {
-      {0, 0, 0},         {5, 0, 0},           {1, 3, 33},     {2, 3, 66},   {3, 3, 100},
-      {1, 1, 100},       {4, 3, 100},         {199, 200, 99}, {1, kMax, 0}, {kMax - 1, kMax, 99},
-      {kMax, kMax, 100}, {kMax / 2, kMax, 49}};
+  } cases[] = {{0, 0, 0},
+               {5, 0, 0},
+               {1, 3, 33},
+               {2, 3, 66},
+               {3, 3, 100},
+               {1, 1, 100},
+               {4, 3, 100},
+               {199, 200, 99},
+               {1, LARGEST, 0},
+               {LARGEST - 1, LARGEST, 99},
+               {LARGEST, LARGEST, 100},
+               {LARGEST / 2, LARGEST, 49}};
   for (const auto& c : cases) {
     EXPECT_EQ(ProgressPercent(c.done, c.total), c.percent) << c.done << "/" << c.total;
   }

@@ -14,7 +14,7 @@
 
 namespace identstrip::testing {
 
-inline constexpr std::string_view kContent = "!!> IDENT(1),X\r\nkeep me\r\n";
+inline constexpr std::string_view CONTENT = "!!> IDENT(1),X\r\nkeep me\r\n";
 
 // A path and the code an operation on it must give.
 struct PathCase {
@@ -26,9 +26,9 @@ class FileSystemFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     file_ = dir_.File("file.txa");
-    WriteBytes(file_, kContent);
+    WriteBytes(file_, CONTENT);
     read_only_ = dir_.File("read-only.txa");
-    WriteBytes(read_only_, kContent);
+    WriteBytes(read_only_, CONTENT);
     folder_ = dir_.File("folder");
     std::filesystem::create_directory(folder_);
   }

@@ -20,7 +20,7 @@ namespace identstrip::testing {
 
 namespace fs = std::filesystem;
 
-inline const std::string kExport =
+inline const std::string EXPORT =
     "!!> IDENT(1),PRE(A)\r\n\tName STRING(20)  \r\n!!> IDENT(2)\r\nEND\r\n";
 
 inline std::string Message(const std::string& text) {
@@ -53,28 +53,28 @@ class HostileInputTest : public ::testing::Test {
     std::string input, output, message;
   };
   // Runs each refusal; none may leave the file `out` behind or change `in`,
-  // which holds kExport.
+  // which holds EXPORT.
   void ExpectEachRefused(std::span<const Refusal> refusals, const std::string& in,
                          const std::string& out) {
     for (const auto& c : refusals) {
       EXPECT_EQ(Convert(c.input, c.output), Requests{c.message}) << c.what;
       EXPECT_FALSE(fs::exists(out)) << c.what << ": no output is left behind";
-      EXPECT_EQ(ReadBytes(in), kExport) << c.what;
+      EXPECT_EQ(ReadBytes(in), EXPORT) << c.what;
     }
   }
 
   // Each name converts like any other, in the test's folder, and the messages
   // of its failures show it exactly as given.
   void ExpectEachNameConverts(std::span<const std::string> names) {
-    const std::string expected = ModelConvert(kExport);
+    const std::string expected = ModelConvert(EXPORT);
     const std::string separator(1, static_cast<char>(fs::path::preferred_separator));
     for (const std::string& name : names) {
       const std::string in = File(name);
       const std::string out = File("out " + name);
-      WriteBytes(PathOf(in), kExport);
+      WriteBytes(PathOf(in), EXPORT);
       EXPECT_EQ(Convert(in, out), Requests{}) << name;
       EXPECT_EQ(ReadBytes(PathOf(out)), expected) << name;
-      EXPECT_EQ(ReadBytes(PathOf(in)), kExport) << name;
+      EXPECT_EQ(ReadBytes(PathOf(in)), EXPORT) << name;
 
       const std::string nowhere = File("no folder " + name + separator + name);
       EXPECT_EQ(Convert(in, nowhere), Requests{OpenFailure(ERR_PATH_NOT_FOUND, nowhere)}) << name;

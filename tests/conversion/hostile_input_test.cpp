@@ -18,12 +18,12 @@ namespace {
 TEST_F(HostileInputTest, RelativeNamesWithALeadingDashConvert) {
   const fs::path before = fs::current_path();
   fs::current_path(dir_.Path());
-  WriteBytes("-i", kExport);
+  WriteBytes("-i", EXPORT);
   const Requests messages = Convert("-i", "--output=x");
   fs::current_path(before);
   EXPECT_EQ(messages, Requests{});
-  EXPECT_EQ(ReadBytes(dir_.File("--output=x")), ModelConvert(kExport));
-  EXPECT_EQ(ReadBytes(dir_.File("-i")), kExport);
+  EXPECT_EQ(ReadBytes(dir_.File("--output=x")), ModelConvert(EXPORT));
+  EXPECT_EQ(ReadBytes(dir_.File("-i")), EXPORT);
 }
 
 TEST_F(HostileInputTest, AFullPathOf260CharactersConvertsButNot261) {
@@ -32,17 +32,17 @@ TEST_F(HostileInputTest, AFullPathOf260CharactersConvertsButNot261) {
   const std::string out_260 = PathOfLength(dir_.Path() / "c", 260);
   const std::string out_261 = PathOfLength(dir_.Path() / "d", 261);
   ASSERT_EQ(in_261.size(), 261u);
-  WriteBytes(in_260, kExport);
-  WriteBytes(in_261, kExport);
+  WriteBytes(in_260, EXPORT);
+  WriteBytes(in_261, EXPORT);
 
   EXPECT_EQ(Convert(in_260, out_260), Requests{});
-  EXPECT_EQ(ReadBytes(out_260), ModelConvert(kExport));
+  EXPECT_EQ(ReadBytes(out_260), ModelConvert(EXPORT));
   EXPECT_EQ(Convert(in_261, dir_.File("out.txa")),
             Requests{OpenFailure(ERR_INVALID_FILENAME, in_261)});
   EXPECT_EQ(Convert(in_260, out_261), Requests{OpenFailure(ERR_INVALID_FILENAME, out_261)});
   EXPECT_FALSE(fs::exists(out_261));
   EXPECT_FALSE(fs::exists(dir_.File("out.txa")));
-  EXPECT_EQ(ReadBytes(in_261), kExport);
+  EXPECT_EQ(ReadBytes(in_261), EXPORT);
 }
 
 std::string RandomBytes(std::size_t size, unsigned seed) {

@@ -48,7 +48,7 @@ TEST_P(IdentRuleTest, KeepsThePromiseOfThePlainLinePass) {
   EXPECT_EQ(output, input) << "a line outside the prefix was changed to: " << output.Content();
 }
 
-const std::string kFull(LINE_CAPACITY - 1, 'x');
+const std::string FULL(LINE_CAPACITY - 1, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, IdentRuleTest,
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"trailing blanks pass", "KEEP   ", "KEEP"}, RuleCase{"empty line passes", "", ""},
         RuleCase{"ordinary line passes", "  Field  STRING(20)", "  Field  STRING(20)"},
         RuleCase{"inner blanks kept", "!!> IDENT(9),A  B   ", "!!> A  B"},
-        RuleCase{"comma at the last position", "!!> IDENT" + kFull.substr(9) + ",", "!!>"},
+        RuleCase{"comma at the last position", "!!> IDENT" + FULL.substr(9) + ",", "!!>"},
         RuleCase{"full line", "!!> IDENT(1)," + std::string(LINE_CAPACITY - 13, 'y'),
                  "!!> " + std::string(LINE_CAPACITY - 13, 'y')}),
     [](const auto& info) {

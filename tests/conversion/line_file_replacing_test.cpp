@@ -20,7 +20,7 @@ namespace identstrip {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::kContent;
+using testing::CONTENT;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
@@ -66,7 +66,7 @@ TEST_F(LineFileReplacingTest, TheReadOnlyModeReadsAReadOnlyFileAndWritesNothing)
     EXPECT_TRUE(input.IsOpen()) << what;
   }
   EXPECT_EQ(input.Close(), SUCCESS);
-  EXPECT_EQ(ReadBytes(read_only_), kContent);
+  EXPECT_EQ(ReadBytes(read_only_), CONTENT);
 }
 
 // Reading a file gives no right to delete it, even where its folder would.
@@ -76,7 +76,7 @@ TEST_F(LineFileReplacingTest, AFileOpenedForReadingIsNeverDiscarded) {
   EXPECT_EQ(input.Discard(), ERR_ACCESS_DENIED);
   EXPECT_EQ(LastFailureCause().kind, FailureKind::ReadOnly);
   EXPECT_EQ(input.Close(), SUCCESS);
-  EXPECT_EQ(ReadBytes(file_), kContent);
+  EXPECT_EQ(ReadBytes(file_), CONTENT);
 }
 
 // Any number may read a file at once; nobody may write it meanwhile.
@@ -92,7 +92,7 @@ TEST_F(LineFileReplacingTest, ReadersShareAFileThatNoWriterMayOpen) {
   EXPECT_EQ(writer.OpenReplacement(), ERR_ACCESS_DENIED);
   EXPECT_EQ(LastFailureCause().kind, FailureKind::InUse);
   EXPECT_EQ(writer.Replaced(), IdentityOnDisk(file_)) << "the file reached is told";
-  EXPECT_EQ(ReadBytes(file_), kContent);
+  EXPECT_EQ(ReadBytes(file_), CONTENT);
 }
 
 // Until PutInPlace the name keeps what it holds, or stays free: the caller
@@ -111,7 +111,7 @@ TEST_F(LineFileReplacingTest, TheNameTakesTheNewFileOnlyAtPutInPlace) {
     ASSERT_EQ(output.Append(), SUCCESS);
     EXPECT_EQ(fs::exists(path), existing) << path;
     if (existing) {
-      EXPECT_EQ(ReadBytes(file_), kContent) << "the file at the name is untouched";
+      EXPECT_EQ(ReadBytes(file_), CONTENT) << "the file at the name is untouched";
     }
 
     ASSERT_EQ(output.PutInPlace(), SUCCESS) << path;
@@ -131,7 +131,7 @@ TEST_F(LineFileReplacingTest, OpenReplacementRefusesAFileInUseAndLeavesIt) {
   EXPECT_EQ(LastFailureCause().kind, FailureKind::InUse);
   EXPECT_FALSE(output.IsOpen());
   EXPECT_EQ(output.Discard(), ERR_FILE_NOT_OPEN);
-  EXPECT_EQ(ReadBytes(file_), kContent);
+  EXPECT_EQ(ReadBytes(file_), CONTENT);
 }
 
 TEST_F(LineFileReplacingTest, OpenReplacementCodes) {
@@ -154,7 +154,7 @@ TEST_F(LineFileReplacingTest, OpenReplacementCodes) {
     EXPECT_EQ(LastFailureCause().kind, c.kind) << c.path;
     EXPECT_FALSE(output.IsOpen()) << c.path;
   }
-  EXPECT_EQ(ReadBytes(read_only_), kContent);
+  EXPECT_EQ(ReadBytes(read_only_), CONTENT);
   EXPECT_FALSE(fs::exists(dir_.File("no-such-folder")));
   EXPECT_EQ(NamesIn(dir_.Path().string()),
             (std::vector<std::string>{"file.txa", "folder", "read-only.txa"}));
@@ -176,7 +176,7 @@ TEST_F(LineFileReplacingTest, DiscardDropsTheNewFileAndLeavesTheName) {
       {"a file put there meanwhile", file_, true},
   };
   for (const auto& c : cases) {
-    WriteBytes(file_, kContent);
+    WriteBytes(file_, CONTENT);
     LineFile output(SystemFileSystem(), c.path);
     ASSERT_EQ(output.OpenReplacement(), SUCCESS) << c.what;
     ASSERT_EQ(output.Empty(), SUCCESS);
@@ -189,7 +189,7 @@ TEST_F(LineFileReplacingTest, DiscardDropsTheNewFileAndLeavesTheName) {
     EXPECT_EQ(output.Discard(), SUCCESS) << c.what;
     EXPECT_FALSE(output.IsOpen()) << c.what;
     EXPECT_FALSE(fs::exists(missing)) << c.what;
-    EXPECT_EQ(ReadBytes(file_), c.replaced_meanwhile ? "someone else's\r\n" : kContent) << c.what;
+    EXPECT_EQ(ReadBytes(file_), c.replaced_meanwhile ? "someone else's\r\n" : CONTENT) << c.what;
     EXPECT_EQ(NamesIn(dir_.Path().string()),
               (std::vector<std::string>{"file.txa", "folder", "read-only.txa"}))
         << c.what;
@@ -209,7 +209,7 @@ TEST_F(LineFileReplacingTest, DiscardThroughALinkLeavesTheLinkAndItsFile) {
   ASSERT_EQ(output.Append(), SUCCESS);
   EXPECT_EQ(output.Discard(), SUCCESS);
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(ReadBytes(file_), kContent);
+  EXPECT_EQ(ReadBytes(file_), CONTENT);
 }
 
 TEST_F(LineFileReplacingTest, StepsOnAClosedFileAreRefused) {
@@ -220,7 +220,7 @@ TEST_F(LineFileReplacingTest, StepsOnAClosedFileAreRefused) {
   ASSERT_EQ(output.OpenReplacement(), SUCCESS);
   EXPECT_EQ(output.OpenReplacement(), ERR_FILE_ALREADY_OPEN);
   EXPECT_EQ(output.Close(), SUCCESS);
-  EXPECT_EQ(ReadBytes(file_), kContent);
+  EXPECT_EQ(ReadBytes(file_), CONTENT);
 }
 
 TEST_F(LineFileReplacingTest, AFailedOpenLeavesItsCause) {

@@ -23,8 +23,8 @@ namespace {
 using testing::MemoryFileSystem;
 
 const std::string SUB(1, '\x1a');
-const std::string kInput = "in.txa";
-const std::string kOutput = "out.txa";
+const std::string INPUT_NAME = "in.txa";
+const std::string OUTPUT_NAME = "out.txa";
 
 struct Converted {
   std::string bytes;
@@ -38,10 +38,10 @@ struct Converted {
 // leave both records as they were.
 Converted Convert(const std::string& input, bool passing) {
   MemoryFileSystem files;
-  files.Put(kInput, input);
-  files.Put(kOutput, "");
-  LineFile in(files, kInput);
-  LineFile out(files, kOutput);
+  files.Put(INPUT_NAME, input);
+  files.Put(OUTPUT_NAME, "");
+  LineFile in(files, INPUT_NAME);
+  LineFile out(files, OUTPUT_NAME);
   EXPECT_EQ(in.Open(MODE_READ_WRITE_DENY_WRITE), SUCCESS);
   EXPECT_EQ(out.Open(MODE_READ_WRITE_DENY_WRITE), SUCCESS);
   in.Rewind();
@@ -70,7 +70,7 @@ Converted Convert(const std::string& input, bool passing) {
   EXPECT_EQ(LastError(), ERR_RECORD_NOT_AVAILABLE);
   EXPECT_EQ(out.Close(), SUCCESS);
   in.Close();
-  converted.bytes = files.Contents(kOutput);
+  converted.bytes = files.Contents(OUTPUT_NAME);
   return converted;
 }
 
@@ -276,10 +276,10 @@ TEST(PassPlainLines, AFailedWriteIsReportedAndKeepsTheBytesBeforeIt) {
 // Calls that cannot pass anything say so and change nothing.
 TEST(PassPlainLines, RefusesWhatItCannotDo) {
   MemoryFileSystem files;
-  files.Put(kInput, "a\r\nb\r\nc\r\n");
-  files.Put(kOutput, "");
-  LineFile in(files, kInput);
-  LineFile out(files, kOutput);
+  files.Put(INPUT_NAME, "a\r\nb\r\nc\r\n");
+  files.Put(OUTPUT_NAME, "");
+  LineFile in(files, INPUT_NAME);
+  LineFile out(files, OUTPUT_NAME);
   std::int64_t passed = -1;
   EXPECT_EQ(in.PassPlainLines(out, IDENT_PREFIX, passed), ERR_FILE_NOT_OPEN);
   EXPECT_EQ(passed, 0);
@@ -301,7 +301,7 @@ TEST(PassPlainLines, RefusesWhatItCannotDo) {
   EXPECT_EQ(passed, 2);
   EXPECT_EQ(in.ReadNext(), ERR_RECORD_NOT_AVAILABLE);
   EXPECT_EQ(out.Close(), SUCCESS);
-  EXPECT_EQ(files.Contents(kOutput), "b\r\nc\r\n");
+  EXPECT_EQ(files.Contents(OUTPUT_NAME), "b\r\nc\r\n");
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST(LineBytes, FlagsExactlyCrSubAndTabAtEveryPlace) {
   }
 }
 
-template <bool kSimd>
+template <bool SIMD>
 void ExpectCopiesUpToTheFirstLineByte() {
   struct Stop {
     std::string bytes;
@@ -160,7 +160,7 @@ void ExpectCopiesUpToTheFirstLineByte() {
         from.replace(place, stop.bytes.size(), stop.bytes);
         from.resize(count + 1);
         std::string to(64, '#');
-        const std::size_t copied = CopyOrdinary<kSimd>(from.data(), to.data(), count, count + 1);
+        const std::size_t copied = CopyOrdinary<SIMD>(from.data(), to.data(), count, count + 1);
         const std::size_t expected = stop.stops && place < count ? place : count;
         ASSERT_EQ(copied, expected)
             << ::testing::PrintToString(stop.bytes) << count << " " << place;
@@ -173,10 +173,10 @@ void ExpectCopiesUpToTheFirstLineByte() {
   // A CR as the last byte that may be looked at is text.
   const std::string cr_last = std::string(20, 'o') + "\r";
   std::string to(32, '#');
-  EXPECT_EQ(CopyOrdinary<kSimd>(cr_last.data(), to.data(), 21, 21), 21u);
+  EXPECT_EQ(CopyOrdinary<SIMD>(cr_last.data(), to.data(), 21, 21), 21u);
 }
 
-template <bool kSimd>
+template <bool SIMD>
 void ExpectFindsTheFirstLineEnd() {
   for (const char end : {'\r', SUB}) {
     for (std::size_t count = 0; count <= 48; ++count) {
@@ -184,14 +184,14 @@ void ExpectFindsTheFirstLineEnd() {
         std::string bytes(count, 'o');
         if (place < count) bytes[place] = end;
         if (place + 1 < count) bytes[place + 1] = place % 2 ? '\r' : SUB;
-        const char* found = FindLineEnd<kSimd>(bytes.data(), bytes.data() + count);
+        const char* found = FindLineEnd<SIMD>(bytes.data(), bytes.data() + count);
         ASSERT_EQ(found - bytes.data(), static_cast<std::ptrdiff_t>(place))
             << count << " " << place;
       }
     }
   }
   const std::string tabs_and_lfs = "\t\n\t\n\x8d\x9a\xff\t\n\t\n\t\n\t\n\t\n\t\n\t\n";
-  EXPECT_EQ(FindLineEnd<kSimd>(tabs_and_lfs.data(), tabs_and_lfs.data() + tabs_and_lfs.size()),
+  EXPECT_EQ(FindLineEnd<SIMD>(tabs_and_lfs.data(), tabs_and_lfs.data() + tabs_and_lfs.size()),
             tabs_and_lfs.data() + tabs_and_lfs.size());
 }
 

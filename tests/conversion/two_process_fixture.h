@@ -19,7 +19,7 @@ namespace identstrip::testing {
 
 // Whether the system itself refuses to let another process cut short the
 // input of a running conversion, as share modes do; advisory locks do not.
-extern const bool kSystemKeepsAnOpenInputWhole;
+extern const bool SYSTEM_KEEPS_AN_OPEN_INPUT_WHOLE;
 
 inline std::string ExportOfLines(const std::string& tag, int lines) {
   std::string text;

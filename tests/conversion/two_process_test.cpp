@@ -46,7 +46,7 @@ TEST_F(TwoProcessTest, TheInputOfARunningConversionCannotBeRemovedOrRewritten) {
   EXPECT_EQ(ConvertHere(in_a_, out_b), OpeningFailure(in_a_)) << "converting it as well";
   EXPECT_FALSE(fs::exists(out_b));
   EXPECT_EQ(ReadBytes(in_a_), text_a_) << "others may still read it";
-  if (kSystemKeepsAnOpenInputWhole) {
+  if (SYSTEM_KEEPS_AN_OPEN_INPUT_WHOLE) {
     std::error_code refused;
     fs::resize_file(in_a_, 10, refused);
     EXPECT_TRUE(refused) << "nobody may cut it short";

@@ -21,8 +21,8 @@
 namespace identstrip {
 namespace {
 
-const std::string kInput = "/in.txa";
-const std::string kOutput = "/out.txa";
+const std::string INPUT_NAME = "/in.txa";
+const std::string OUTPUT_NAME = "/out.txa";
 
 class CheckingWindow final : public JobWindow {
  public:
@@ -57,14 +57,14 @@ struct Outcome {
 Outcome Convert(std::string_view bytes, std::size_t records, const testing::FileFaults& in_faults,
                 const testing::FileFaults& out_faults) {
   testing::MemoryFileSystem memory;
-  memory.Put(kInput, std::string(bytes));
-  memory.Put(kOutput, "stale output\r\n");
+  memory.Put(INPUT_NAME, std::string(bytes));
+  memory.Put(OUTPUT_NAME, "stale output\r\n");
   testing::FaultyFileSystem files(memory);
-  files.FaultsFor(kInput) = in_faults;
-  files.FaultsFor(kOutput) = out_faults;
+  files.FaultsFor(INPUT_NAME) = in_faults;
+  files.FaultsFor(OUTPUT_NAME) = out_faults;
 
   CheckingWindow window;
-  ConversionJob job(files, kInput, kOutput, window);
+  ConversionJob job(files, INPUT_NAME, OUTPUT_NAME, window);
   window.shown = &job.ShownPercent();
 
   job.StartConversion();
@@ -81,8 +81,8 @@ Outcome Convert(std::string_view bytes, std::size_t records, const testing::File
   FUZZ_CHECK(job.State() == JobState::Idle);
   FUZZ_CHECK(window.idle_looks == 1 && window.timer == 0);
   FUZZ_CHECK(files.OpenFiles() == 0);
-  FUZZ_CHECK(memory.Contents(kInput) == bytes);
-  return {memory.Contents(kOutput), window.messages, job.TotalLines(), job.LinesDone(),
+  FUZZ_CHECK(memory.Contents(INPUT_NAME) == bytes);
+  return {memory.Contents(OUTPUT_NAME), window.messages, job.TotalLines(), job.LinesDone(),
           job.ShownPercent()};
 }
 
@@ -90,10 +90,10 @@ Outcome Convert(std::string_view bytes, std::size_t records, const testing::File
 // through the record.
 std::string ConvertPassingPlainLines(std::string_view bytes, std::size_t records) {
   testing::MemoryFileSystem files;
-  files.Put(kInput, std::string(bytes));
-  files.Put(kOutput, "");
-  LineFile input(files, kInput);
-  LineFile output(files, kOutput);
+  files.Put(INPUT_NAME, std::string(bytes));
+  files.Put(OUTPUT_NAME, "");
+  LineFile input(files, INPUT_NAME);
+  LineFile output(files, OUTPUT_NAME);
   FUZZ_CHECK(input.Open(MODE_READ_WRITE_DENY_WRITE) == SUCCESS);
   FUZZ_CHECK(output.Open(MODE_READ_WRITE_DENY_WRITE) == SUCCESS);
   input.Rewind();
@@ -110,7 +110,7 @@ std::string ConvertPassingPlainLines(std::string_view bytes, std::size_t records
   FUZZ_CHECK(lines == records);
   FUZZ_CHECK(output.Close() == SUCCESS);
   input.Close();
-  return files.Contents(kOutput);
+  return files.Contents(OUTPUT_NAME);
 }
 
 std::uint64_t Hash(std::string_view bytes) {
@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     full.write_error = (hash & 1) != 0 ? 28 : 122;  // ENOSPC, EDQUOT
     const Outcome outcome = Convert(bytes, records, {}, full);
     FUZZ_CHECK(outcome.messages == std::vector<std::string>{UnexpectedErrorText(
-                                       ERR_ACCESS_DENIED, ACTION_WRITING, kOutput)});
+                                       ERR_ACCESS_DENIED, ACTION_WRITING, OUTPUT_NAME)});
     FUZZ_CHECK(outcome.output == expected.substr(0, full.write_limit));
   }
   if (!bytes.empty()) {
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(outcome.output == expected);
     } else {
       FUZZ_CHECK(outcome.messages ==
-                 std::vector<std::string>{UnexpectedErrorText(5, ACTION_READING, kInput)});
+                 std::vector<std::string>{UnexpectedErrorText(5, ACTION_READING, INPUT_NAME)});
     }
   }
   return 0;

@@ -14,11 +14,11 @@
 namespace identstrip {
 namespace {
 
-const std::string kInput = "/in.txa";
-const std::string kOutput = "/out.txa";
+const std::string INPUT_NAME = "/in.txa";
+const std::string OUTPUT_NAME = "/out.txa";
 
 void CheckReading(testing::MemoryFileSystem& files, const std::vector<std::string>& expected) {
-  LineFile input(files, kInput);
+  LineFile input(files, INPUT_NAME);
   FUZZ_CHECK(input.Open(MODE_READ_WRITE_DENY_WRITE) == SUCCESS);
   FUZZ_CHECK(input.ReadNext() == ERR_RECORD_NOT_AVAILABLE);
   // The counting pass and the conversion pass must see the same records.
@@ -42,7 +42,7 @@ void CheckReading(testing::MemoryFileSystem& files, const std::vector<std::strin
 // trailing blanks that reading never produces.
 void CheckWriting(testing::MemoryFileSystem& files, std::string_view bytes,
                   const std::vector<std::string>& lines) {
-  LineFile output(files, kOutput);
+  LineFile output(files, OUTPUT_NAME);
   FUZZ_CHECK(output.Create() == SUCCESS);
   FUZZ_CHECK(output.Open(MODE_READ_WRITE_DENY_WRITE) == SUCCESS);
   std::string expected;
@@ -61,7 +61,7 @@ void CheckWriting(testing::MemoryFileSystem& files, std::string_view bytes,
     start = lf + 1;
   }
   FUZZ_CHECK(output.Close() == SUCCESS);
-  FUZZ_CHECK(files.Contents(kOutput) == expected);
+  FUZZ_CHECK(files.Contents(OUTPUT_NAME) == expected);
 }
 
 }  // namespace
@@ -71,12 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace identstrip;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   testing::MemoryFileSystem files;
-  files.Put(kInput, std::string(bytes));
+  files.Put(INPUT_NAME, std::string(bytes));
   const std::vector<std::string> expected = testing::ModelReadLines(bytes);
 
   CheckReading(files, expected);
   CheckWriting(files, bytes, expected);
-  FUZZ_CHECK(files.Contents(kInput) == bytes);
+  FUZZ_CHECK(files.Contents(INPUT_NAME) == bytes);
   FUZZ_CHECK(files.OpenFiles() == 0);
   return 0;
 }

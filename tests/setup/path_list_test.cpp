@@ -10,16 +10,16 @@
 namespace identstrip::setup {
 namespace {
 
-const std::wstring kFolder = L"C:\\Apps\\identstrip\\bin";
+const std::wstring FOLDER = L"C:\\Apps\\identstrip\\bin";
 
 // Names the folder as the helper's own test does, minus the system's
 // variable expansion: any case, an optional trailing backslash.
 bool NamesFolderForTest(std::wstring_view entry) {
   std::wstring name(entry);
   if (!name.empty() && name.back() == L'\\') name.pop_back();
-  if (name.size() != kFolder.size()) return false;
+  if (name.size() != FOLDER.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (std::towlower(name[i]) != std::towlower(kFolder[i])) return false;
+    if (std::towlower(name[i]) != std::towlower(FOLDER[i])) return false;
   }
   return true;
 }
@@ -41,10 +41,10 @@ class PathListTest : public testing::TestWithParam<Case> {};
 // it off again gives back the value it started from, byte for byte.
 TEST_P(PathListTest, AddsOnceAndRemovesToTheOriginal) {
   const Case& c = GetParam();
-  const PathEdit added = PathWithFolder(c.before, kFolder, NamesFolderForTest);
+  const PathEdit added = PathWithFolder(c.before, FOLDER, NamesFolderForTest);
   EXPECT_EQ(added.value, c.after_add);
   EXPECT_EQ(added.changed, c.add_changes);
-  const PathEdit again = PathWithFolder(added.value, kFolder, NamesFolderForTest);
+  const PathEdit again = PathWithFolder(added.value, FOLDER, NamesFolderForTest);
   EXPECT_FALSE(again.changed) << "a second add changed the value";
   EXPECT_EQ(again.value, added.value);
 
@@ -56,24 +56,25 @@ TEST_P(PathListTest, AddsOnceAndRemovesToTheOriginal) {
   EXPECT_FALSE(PathWithoutFolder(removed.value, NamesFolderForTest).changed);
 }
 
-const std::wstring kLong = std::wstring(20000, L'x') + L";%SystemRoot%\\system32";
+const std::wstring LONG_PATH_VALUE = std::wstring(20000, L'x') + L";%SystemRoot%\\system32";
 
 INSTANTIATE_TEST_SUITE_P(
     Values, PathListTest,
     testing::Values(
-        Case{"empty", L"", kFolder, true},
-        Case{"one entry", L"C:\\tools", L"C:\\tools;" + kFolder, true},
+        Case{"empty", L"", FOLDER, true},
+        Case{"one entry", L"C:\\tools", L"C:\\tools;" + FOLDER, true},
         Case{"variables and blanks kept", L"%USERPROFILE%\\bin; C:\\a b ",
-             L"%USERPROFILE%\\bin; C:\\a b ;" + kFolder, true},
-        Case{"trailing separator", L"C:\\tools;", L"C:\\tools;;" + kFolder, true},
-        Case{"empty entries inside", L"C:\\a;;C:\\b", L"C:\\a;;C:\\b;" + kFolder, true},
-        Case{"only separators", L";;", L";;;" + kFolder, true},
-        Case{"longer than any fixed buffer", kLong, kLong + L";" + kFolder, true},
+             L"%USERPROFILE%\\bin; C:\\a b ;" + FOLDER, true},
+        Case{"trailing separator", L"C:\\tools;", L"C:\\tools;;" + FOLDER, true},
+        Case{"empty entries inside", L"C:\\a;;C:\\b", L"C:\\a;;C:\\b;" + FOLDER, true},
+        Case{"only separators", L";;", L";;;" + FOLDER, true},
+        Case{"longer than any fixed buffer", LONG_PATH_VALUE, LONG_PATH_VALUE + L";" + FOLDER,
+             true},
         Case{"there already, the user's spelling", L"C:\\tools;C:\\APPS\\IDENTSTRIP\\BIN\\",
              L"C:\\tools;C:\\APPS\\IDENTSTRIP\\BIN\\", false},
-        Case{"there twice", kFolder + L";C:\\tools;" + kFolder, L"C:\\tools;" + kFolder, true},
+        Case{"there twice", FOLDER + L";C:\\tools;" + FOLDER, L"C:\\tools;" + FOLDER, true},
         Case{"a longer folder is another folder", L"C:\\Apps\\identstrip\\bin2",
-             L"C:\\Apps\\identstrip\\bin2;" + kFolder, true}),
+             L"C:\\Apps\\identstrip\\bin2;" + FOLDER, true}),
     [](const testing::TestParamInfo<Case>& info) {
       std::string name;
       for (const char* c = info.param.what; *c; ++c) name += std::isalnum(*c) ? *c : '_';
@@ -87,7 +88,7 @@ TEST(PathListRemove, LeavesAValueWithoutTheFolderAlone) {
 }
 
 TEST(PathListRemove, TheFolderAloneLeavesNothing) {
-  const PathEdit removed = PathWithoutFolder(kFolder + L"\\", NamesFolderForTest);
+  const PathEdit removed = PathWithoutFolder(FOLDER + L"\\", NamesFolderForTest);
   EXPECT_TRUE(removed.changed);
   EXPECT_EQ(removed.value, L"");
 }

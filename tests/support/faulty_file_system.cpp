@@ -73,18 +73,12 @@ ResultCode FaultyFileSystem::OpenShared(std::string_view path, std::unique_ptr<F
   return SUCCESS;
 }
 
-ResultCode FaultyFileSystem::CreateEmpty(std::string_view path) {
-  const FileFaults faults = Faults(path);
-  if (faults.create != SUCCESS) return faults.create;
-  return real_.CreateEmpty(path);
-}
-
-ResultCode FaultyFileSystem::CreateEmptyNoting(std::string_view path,
-                                               std::optional<FileIdentity>& created) {
+ResultCode FaultyFileSystem::CreateEmpty(std::string_view path,
+                                         std::optional<FileIdentity>& created) {
   created.reset();
   const FileFaults faults = Faults(path);
   if (faults.create != SUCCESS) return faults.create;
-  return real_.CreateEmptyNoting(path, created);
+  return real_.CreateEmpty(path, created);
 }
 
 ResultCode FaultyFileSystem::Remove(std::string_view path) {

@@ -42,9 +42,7 @@ class FaultyFileSystem final : public FileSystem {
   int OpenFiles() const { return open_files_; }
 
   ResultCode OpenShared(std::string_view path, std::unique_ptr<File>& file) override;
-  ResultCode CreateEmpty(std::string_view path) override;
-  ResultCode CreateEmptyNoting(std::string_view path,
-                               std::optional<FileIdentity>& created) override;
+  ResultCode CreateEmpty(std::string_view path, std::optional<FileIdentity>& created) override;
   ResultCode Remove(std::string_view path) override;
   ResultCode RemoveCreated(std::string_view path, const FileIdentity& created) override {
     return real_.RemoveCreated(path, created);

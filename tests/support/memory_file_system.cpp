@@ -67,7 +67,9 @@ ResultCode MemoryFileSystem::OpenShared(std::string_view path, std::unique_ptr<F
   return SUCCESS;
 }
 
-ResultCode MemoryFileSystem::CreateEmpty(std::string_view path) {
+ResultCode MemoryFileSystem::CreateEmpty(std::string_view path,
+                                         std::optional<FileIdentity>& created) {
+  created.reset();
   Entry& entry = files_[std::string(path)];
   if (entry.open) return ERR_ACCESS_DENIED;
   entry.bytes.clear();

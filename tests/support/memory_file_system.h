@@ -20,7 +20,7 @@ class MemoryFileSystem final : public FileSystem {
   int OpenFiles() const { return open_files_; }
 
   ResultCode OpenShared(std::string_view path, std::unique_ptr<File>& file) override;
-  ResultCode CreateEmpty(std::string_view path) override;
+  ResultCode CreateEmpty(std::string_view path, std::optional<FileIdentity>& created) override;
   ResultCode Remove(std::string_view path) override;
   std::optional<std::string> FullPath(std::string_view path) const override;
   bool IsDirectory(std::string_view path) const override { return path == "/"; }

@@ -13,8 +13,8 @@
 
 // The window model the program is written against: a window made from a
 // definition (plain data), controls bound to the program's variables, and
-// events pulled one at a time. Backends (Qt here; native Win32 later) are the
-// only code that includes a platform toolkit.
+// events pulled one at a time. The backends (Qt on Linux, the system's own
+// controls on Windows) are the only code that includes a platform toolkit.
 namespace identstrip::ui {
 
 enum class ControlKind : std::uint8_t {

@@ -18,7 +18,7 @@ namespace identstrip::setup {
 namespace {
 
 // The longest environment variable Windows keeps, without its terminator.
-constexpr std::size_t kLongestVariable = 32766;
+constexpr std::size_t LONGEST_VARIABLE = 32766;
 
 void Say(const std::string& line) {
   const std::string text = line + "\r\n";
@@ -76,7 +76,7 @@ void AnnounceChange() {
 }
 
 int Edit(bool add, Environment environment, std::wstring folder) {
-  const std::string which = environment == Environment::kUser ? "your PATH" : "the system PATH";
+  const std::string which = environment == Environment::User ? "your PATH" : "the system PATH";
   while (folder.size() > 1 && folder.back() == L'\\') folder.pop_back();
   PathRegistry registry(environment);
   if (!registry.is_open()) {
@@ -100,9 +100,9 @@ int Edit(bool add, Environment environment, std::wstring folder) {
   if (add) {
     const std::size_t longest =
         std::max(edit.value.size(), value->type == REG_EXPAND_SZ ? Expanded(edit.value).size() : 0);
-    if (longest > kLongestVariable) {
+    if (longest > LONGEST_VARIABLE) {
       Say("With the folder, " + which + " would be " + std::to_string(longest) +
-          " characters long, more than Windows allows (" + std::to_string(kLongestVariable) +
+          " characters long, more than Windows allows (" + std::to_string(LONGEST_VARIABLE) +
           "); it was left as it was.");
       return 1;
     }
@@ -133,5 +133,5 @@ int wmain(int argc, wchar_t** argv) {
   if (action != L"add" && action != L"remove") return usage();
   if (scope != L"user" && scope != L"system") return usage();
   return identstrip::setup::Edit(
-      action == L"add", scope == L"user" ? Environment::kUser : Environment::kSystem, argv[3]);
+      action == L"add", scope == L"user" ? Environment::User : Environment::System, argv[3]);
 }

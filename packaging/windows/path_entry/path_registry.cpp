@@ -5,15 +5,15 @@
 namespace identstrip::setup {
 namespace {
 
-constexpr wchar_t kValueName[] = L"Path";
+constexpr wchar_t VALUE_NAME[] = L"Path";
 
 }  // namespace
 
 PathRegistry::PathRegistry(Environment environment) {
   // Neither key is redirected for 32-bit programs on 64-bit Windows; the
   // 64-bit view is named anyway, as it is the one Windows reads.
-  const HKEY root = environment == Environment::kUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
-  const wchar_t* subkey = environment == Environment::kUser
+  const HKEY root = environment == Environment::User ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+  const wchar_t* subkey = environment == Environment::User
                               ? L"Environment"
                               : L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
   error_ =
@@ -35,7 +35,7 @@ std::optional<PathValue> PathRegistry::Read() {
     DWORD type = 0;
     data.resize(size + 2 * sizeof(wchar_t));
     DWORD read = static_cast<DWORD>(data.size());
-    error_ = RegQueryValueExW(key_, kValueName, nullptr, &type, data.data(), &read);
+    error_ = RegQueryValueExW(key_, VALUE_NAME, nullptr, &type, data.data(), &read);
     if (error_ == ERROR_FILE_NOT_FOUND) return value;
     if (error_ == ERROR_MORE_DATA) {
       size = read;
@@ -57,13 +57,13 @@ std::optional<PathValue> PathRegistry::Read() {
 
 bool PathRegistry::Write(const PathValue& value) {
   const DWORD bytes = static_cast<DWORD>((value.text.size() + 1) * sizeof(wchar_t));
-  error_ = RegSetValueExW(key_, kValueName, 0, value.type,
+  error_ = RegSetValueExW(key_, VALUE_NAME, 0, value.type,
                           reinterpret_cast<const BYTE*>(value.text.c_str()), bytes);
   return error_ == ERROR_SUCCESS;
 }
 
 bool PathRegistry::Delete() {
-  error_ = RegDeleteValueW(key_, kValueName);
+  error_ = RegDeleteValueW(key_, VALUE_NAME);
   return error_ == ERROR_SUCCESS || error_ == ERROR_FILE_NOT_FOUND;
 }
 

@@ -10,7 +10,7 @@
 
 namespace identstrip::setup {
 
-enum class Environment { kUser, kSystem };
+enum class Environment { User, System };
 
 struct PathValue {
   bool exists = false;

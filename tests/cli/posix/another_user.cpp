@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Whether kAnotherUser may pass through `folder` and every folder above it,
+// Whether ANOTHER_USER may pass through `folder` and every folder above it,
 // and start programs kept there.
 bool OpenToAnotherUser(const fs::path& folder) {
   std::error_code error;
@@ -27,7 +27,7 @@ bool OpenToAnotherUser(const fs::path& folder) {
     struct stat info {};
     if (::stat(at.c_str(), &info) != 0) return false;
     const bool enters = (info.st_mode & S_IXOTH) != 0 ||
-                        (info.st_uid == kAnotherUser && (info.st_mode & S_IXUSR) != 0);
+                        (info.st_uid == ANOTHER_USER && (info.st_mode & S_IXUSR) != 0);
     if (!enters) return false;
     if (at == at.root_path()) return true;
   }
@@ -36,15 +36,15 @@ bool OpenToAnotherUser(const fs::path& folder) {
 }  // namespace
 
 std::function<void()> AsAnotherUser() {
-  const struct passwd* account = ::getpwuid(kAnotherUser);
-  const gid_t group = account != nullptr ? account->pw_gid : kAnotherUser;
+  const struct passwd* account = ::getpwuid(ANOTHER_USER);
+  const gid_t group = account != nullptr ? account->pw_gid : ANOTHER_USER;
   return [group] {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(kAnotherUser) != 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(ANOTHER_USER) != 0) {
       const int failure = errno;
       const std::string why =
-          "cannot switch to user " + std::to_string(kAnotherUser) + ": " + std::strerror(failure);
+          "cannot switch to user " + std::to_string(ANOTHER_USER) + ": " + std::strerror(failure);
       [[maybe_unused]] const auto written = ::write(2, why.data(), why.size());
-      ::_exit(kCannotSwitchUser);
+      ::_exit(CANNOT_SWITCH_USER);
     }
   };
 }
@@ -54,7 +54,7 @@ FolderForAnotherUser::FolderForAnotherUser() {
   fs::path parent = fs::temp_directory_path(error);
   if (error || !OpenToAnotherUser(parent)) parent = "/tmp";
   if (!OpenToAnotherUser(parent)) {
-    missing_ = "no temporary folder that user " + std::to_string(kAnotherUser) +
+    missing_ = "no temporary folder that user " + std::to_string(ANOTHER_USER) +
                " can enter and start programs from";
     return;
   }

@@ -20,16 +20,16 @@
 namespace identstrip::cli::testing {
 
 // The user the runs switch to.
-inline constexpr uid_t kAnotherUser = 65534;  // nobody
+inline constexpr uid_t ANOTHER_USER = 65534;  // nobody
 // The exit code of a run that could not switch, having said why on standard
 // error: the test cannot run here and skips.
-inline constexpr int kCannotSwitchUser = 125;
+inline constexpr int CANNOT_SWITCH_USER = 125;
 
-// For ProcessSetup::in_child: the run becomes kAnotherUser, with its own
+// For ProcessSetup::in_child: the run becomes ANOTHER_USER, with its own
 // group and no other.
 std::function<void()> AsAnotherUser();
 
-// A fresh folder whose whole path kAnotherUser can enter and run programs
+// A fresh folder whose whole path ANOTHER_USER can enter and run programs
 // from (mode 0755), below the system's temporary folder or, where a folder
 // above that one is closed, below /tmp; removed with everything in it
 // afterwards.

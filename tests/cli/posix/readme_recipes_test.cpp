@@ -12,7 +12,7 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kExport = "!!> IDENT(7),PRE(A)\r\n\tline  \r\n";
+const std::string EXPORT = "!!> IDENT(7),PRE(A)\r\n\tline  \r\n";
 
 // The commands of the README's sh blocks in its identstrip-cli section that
 // write copies, without their comments. The comparisons and git's setup
@@ -44,7 +44,7 @@ TEST(ReadmeRecipes, GiveTheSameFilesWhenRunAgain) {
   for (const std::string& command : commands) {
     TempDir folder;
     for (const char* name : {"Sales.TXA", "Stock.TXA", "Stock.TXD", "Sales.txd"}) {
-      WriteBytes(folder.Path() / name, kExport);
+      WriteBytes(folder.Path() / name, EXPORT);
     }
     fs::create_directory(folder.Path() / "clean");
     std::map<std::string, std::string> first;

@@ -17,8 +17,8 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr char kBase[] = "!!> IDENT(1),PRE(APP)\r\nold line\r\n";
-constexpr char kMine[] = "!!> IDENT(2),PRE(APP)\r\nnew line\r\n";
+constexpr char BASE[] = "!!> IDENT(1),PRE(APP)\r\nold line\r\n";
+constexpr char MINE[] = "!!> IDENT(2),PRE(APP)\r\nnew line\r\n";
 
 // While it lives, the environment of `runs` is this process's, for the
 // program it starts; afterwards the variables are as they were.
@@ -93,8 +93,8 @@ class TortoiseRecipe : public ::testing::TestWithParam<Recipe> {};
 // quoted titles.
 TEST_P(TortoiseRecipe, ProgramGetsTheTitlesAndConvertedCopies) {
   CompareRuns runs;
-  const fs::path base = runs.Write("Temp dir\\Sales-BASE.000.txa", kBase);
-  const fs::path mine = runs.Write("work tree\\Sales.txa", kMine);
+  const fs::path base = runs.Write("Temp dir\\Sales-BASE.000.txa", BASE);
+  const fs::path mine = runs.Write("work tree\\Sales.txa", MINE);
   std::string line =
       Replaced(GetParam().command_line, "identstrip-cli.exe", "\"" + CliPath() + "\"");
   line = Replaced(line, "PROGRAM", StandInPath());
@@ -131,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The guide's folder compare of two exports side by side.
 TEST(FolderRecipe, TwoFoldersOfExports) {
   CompareRuns runs;
-  runs.Write("exports\\2025\\Sales.txa", kBase);
-  runs.Write("exports\\2026\\Sales.txa", kMine);
+  runs.Write("exports\\2025\\Sales.txa", BASE);
+  runs.Write("exports\\2026\\Sales.txa", MINE);
   const std::string line = "\"" + CliPath() + "\" --compare \"" + StandInPath() + "\" /e /u /r " +
                            (runs.Work() / "exports" / "2025").string() + " " +
                            (runs.Work() / "exports" / "2026").string();
@@ -150,7 +150,7 @@ TEST(FolderRecipe, TwoFoldersOfExports) {
 // the conversion itself: into the file Beyond Compare names, and as a filter.
 TEST(ConversionRecipes, BeyondCompareConversionAndKDiff3Preprocessor) {
   CompareRuns runs;
-  const fs::path source = runs.Write("exports\\Sales.txa", kBase);
+  const fs::path source = runs.Write("exports\\Sales.txa", BASE);
   const fs::path target = runs.Work() / "BC temp.tmp";
   const std::string line =
       "\"" + CliPath() + "\" \"" + source.string() + "\" -o \"" + target.string() + "\"";

@@ -15,16 +15,16 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kInput = "!!> IDENT(7),PRE(A)\r\nline\r\n";
-const std::string kConverted = "!!> PRE(A)\r\nline\r\n";
-constexpr std::size_t kFolderLength = 240;
-constexpr std::size_t kLongestPath = 260;
+const std::string INPUT_TEXT = "!!> IDENT(7),PRE(A)\r\nline\r\n";
+const std::string CONVERTED = "!!> PRE(A)\r\nline\r\n";
+constexpr std::size_t FOLDER_LENGTH = 240;
+constexpr std::size_t LONGEST_PATH = 260;
 
-// A folder whose full path is kFolderLength characters long, inside `base`.
+// A folder whose full path is FOLDER_LENGTH characters long, inside `base`.
 fs::path LongFolder(const fs::path& base) {
   fs::path folder = base;
-  while (folder.wstring().size() < kFolderLength) {
-    const std::size_t missing = kFolderLength - folder.wstring().size() - 1;
+  while (folder.wstring().size() < FOLDER_LENGTH) {
+    const std::size_t missing = FOLDER_LENGTH - folder.wstring().size() - 1;
     folder /= std::string(std::min<std::size_t>(missing, 100), 'f');
   }
   fs::create_directories(folder);
@@ -39,11 +39,11 @@ std::string NameFor(const fs::path& folder, std::size_t length, const std::strin
 TEST(LongPaths, WorkWhereverTheOutputsPathIsAccepted) {
   TempDir base;
   const fs::path folder = LongFolder(base.Path());
-  ASSERT_EQ(folder.wstring().size(), kFolderLength);
-  WriteBytes(folder / "a.txa", kInput);
-  const std::string longest_input = NameFor(folder, kLongestPath, ".txa");
-  WriteBytes(folder / longest_input, kInput);
-  const std::string longest = NameFor(folder, kLongestPath, ".out");
+  ASSERT_EQ(folder.wstring().size(), FOLDER_LENGTH);
+  WriteBytes(folder / "a.txa", INPUT_TEXT);
+  const std::string longest_input = NameFor(folder, LONGEST_PATH, ".txa");
+  WriteBytes(folder / longest_input, INPUT_TEXT);
+  const std::string longest = NameFor(folder, LONGEST_PATH, ".out");
   struct Case {
     std::vector<std::string> arguments;
     std::string written;
@@ -58,11 +58,11 @@ TEST(LongPaths, WorkWhereverTheOutputsPathIsAccepted) {
     EXPECT_EQ(result.exit_code, 0) << c.written << ": " << result.errors;
     EXPECT_EQ(result.errors, "");
     EXPECT_EQ(FolderContents(base.Path()).size(), 3u) << "what else was left beside " << c.written;
-    EXPECT_EQ(ReadBytes(folder / c.written), kConverted);
+    EXPECT_EQ(ReadBytes(folder / c.written), CONVERTED);
     fs::remove(folder / c.written);
   }
 
-  const std::string too_long = NameFor(folder, kLongestPath + 1, ".out");
+  const std::string too_long = NameFor(folder, LONGEST_PATH + 1, ".out");
   const auto refused = RunCli({"-o", too_long, "a.txa"}, {.folder = folder});
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_EQ(refused.errors, "identstrip-cli: " + too_long +

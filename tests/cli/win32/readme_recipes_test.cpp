@@ -17,7 +17,7 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kExport = "!!> IDENT(7),PRE(A)\r\n\tline  \r\n";
+const std::string EXPORT = "!!> IDENT(7),PRE(A)\r\n\tline  \r\n";
 
 std::vector<std::string> Lines(const fs::path& file) {
   std::ifstream in(fs::path(IDENTSTRIP_SOURCE_DIR) / file);
@@ -92,7 +92,7 @@ TEST(ReadmeRecipes, GiveTheSameFilesWhenRunAgain) {
     for (const char* name :
          {"Sales.TXA", "Stock.TXA", "Stock.TXD", "Sales.txd", "exports/Sales.TXA", "clean/.keep"}) {
       fs::create_directories((folder.Path() / name).parent_path());
-      WriteBytes(folder.Path() / name, kExport);
+      WriteBytes(folder.Path() / name, EXPORT);
     }
     const Command command = Parse(line, folder.Path());
     std::map<std::string, std::string> first;

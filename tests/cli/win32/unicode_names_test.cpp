@@ -15,10 +15,10 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kInput = "!!> IDENT(7),PRE(A)\r\nline\r\n";
-const std::string kConverted = "!!> PRE(A)\r\nline\r\n";
+const std::string INPUT_TEXT = "!!> IDENT(7),PRE(A)\r\nline\r\n";
+const std::string CONVERTED = "!!> PRE(A)\r\nline\r\n";
 // The look-alikes hold other text, so that a copy of them would show.
-const std::string kLookAlike = "!!> IDENT(9),PRE(L)\r\nlook-alike\r\n";
+const std::string LOOK_ALIKE = "!!> IDENT(9),PRE(L)\r\nlook-alike\r\n";
 
 std::string Utf8(std::u8string_view text) {
   return {reinterpret_cast<const char*>(text.data()), text.size()};
@@ -39,10 +39,10 @@ class UnicodeNames : public ::testing::Test {
     // The ANSI code page that turns these names into their look-alikes.
     ASSERT_EQ(GetACP(), 1252u) << "the test prefix must use the ANSI code page 1252";
     for (const char8_t* name : {u8"ｆｕｌｌ.txa", u8"日本.txa", u8"𝄞.txa"}) {
-      WriteBytes(folder_.Path() / fs::path(name), kInput);
+      WriteBytes(folder_.Path() / fs::path(name), INPUT_TEXT);
     }
     for (const char* name : {"full.txa", "ab.txa", "_.txa"}) {
-      WriteBytes(folder_.Path() / name, kLookAlike);
+      WriteBytes(folder_.Path() / name, LOOK_ALIKE);
     }
     fs::create_directory(folder_.Path() / fs::path(u8"フォルダ"));
     before_ = FilesIn(folder_.Path());
@@ -53,11 +53,11 @@ class UnicodeNames : public ::testing::Test {
     std::set<fs::path> expected = before_;
     for (const fs::path& name : written) {
       expected.insert(name);
-      EXPECT_EQ(ReadBytes(folder_.Path() / name), kConverted) << what;
+      EXPECT_EQ(ReadBytes(folder_.Path() / name), CONVERTED) << what;
     }
     EXPECT_EQ(FilesIn(folder_.Path()), expected) << what;
     for (const char* name : {"full.txa", "ab.txa", "_.txa"}) {
-      EXPECT_EQ(ReadBytes(folder_.Path() / name), kLookAlike) << what;
+      EXPECT_EQ(ReadBytes(folder_.Path() / name), LOOK_ALIKE) << what;
     }
   }
 
@@ -98,7 +98,7 @@ TEST_F(UnicodeNames, ReachTheirOwnFilesWhicheverWayTheyCome) {
 TEST_F(UnicodeNames, ReachStandardOutputUnchanged) {
   const auto result = RunCli({"--stdout", Utf8(u8"ｆｕｌｌ.txa")}, {.folder = folder_.Path()});
   EXPECT_EQ(result.exit_code, 0) << result.errors;
-  EXPECT_EQ(result.output, kConverted);
+  EXPECT_EQ(result.output, CONVERTED);
   ExpectOnlyWritten({}, "--stdout");
 }
 
@@ -140,7 +140,7 @@ TEST_F(UnicodeNames, OfTheTemporaryFolderTakeTheStandardInput) {
                                   .environment = {"TMP=" + Utf8(temporary.u8string()),
                                                   "TEMP=" + Utf8(temporary.u8string())}});
   EXPECT_EQ(result.exit_code, 0) << result.errors;
-  EXPECT_EQ(result.output, kConverted);
+  EXPECT_EQ(result.output, CONVERTED);
   EXPECT_TRUE(fs::is_empty(temporary));
 }
 

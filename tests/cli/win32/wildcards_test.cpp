@@ -13,24 +13,24 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kInput = "!!> IDENT(7),PRE(A)\r\nline\r\n";
-const std::string kConverted = "!!> PRE(A)\r\nline\r\n";
+const std::string INPUT_TEXT = "!!> IDENT(7),PRE(A)\r\nline\r\n";
+const std::string CONVERTED = "!!> PRE(A)\r\nline\r\n";
 
 TEST(Wildcards, ExpandToEveryMatchingFile) {
   TempDir folder;
   fs::create_directory(folder.Path() / "clean");
   for (const char* name : {"Sales.TXA", "Stock.TXA", "Dict.TXD"}) {
-    WriteBytes(folder.Path() / name, kInput);
+    WriteBytes(folder.Path() / name, INPUT_TEXT);
   }
   const auto beside = RunCli({"*.TXA"}, {.folder = folder.Path()});
   ASSERT_EQ(beside.exit_code, 0) << beside.errors;
-  EXPECT_EQ(ReadBytes(folder.Path() / "SalesNI.TXA"), kConverted);
-  EXPECT_EQ(ReadBytes(folder.Path() / "StockNI.TXA"), kConverted);
+  EXPECT_EQ(ReadBytes(folder.Path() / "SalesNI.TXA"), CONVERTED);
+  EXPECT_EQ(ReadBytes(folder.Path() / "StockNI.TXA"), CONVERTED);
   EXPECT_FALSE(fs::exists(folder.Path() / "DictNI.TXD"));
 
   const auto into_folder = RunCli({"-d", "clean", "D?ct.TXD"}, {.folder = folder.Path()});
   ASSERT_EQ(into_folder.exit_code, 0) << into_folder.errors;
-  EXPECT_EQ(ReadBytes(folder.Path() / "clean" / "DictNI.TXD"), kConverted);
+  EXPECT_EQ(ReadBytes(folder.Path() / "clean" / "DictNI.TXD"), CONVERTED);
 }
 
 // Which files a pattern takes: matched by their long names, ignoring case,
@@ -58,7 +58,7 @@ TEST(Wildcards, MatchLongNamesOfFilesIgnoringCase) {
     fs::create_directory(run.Path() / "sub");
     fs::create_directory(run.Path() / "dir1");
     for (const char* name : {"a.txa", "B.TXA", "c.txa1", "noext", "sub/d.txd"}) {
-      WriteBytes(run.Path() / name, kInput);
+      WriteBytes(run.Path() / name, INPUT_TEXT);
     }
     const auto before = FolderContents(run.Path());
     const auto result = RunCli({c.pattern}, {.folder = run.Path()});
@@ -67,7 +67,7 @@ TEST(Wildcards, MatchLongNamesOfFilesIgnoringCase) {
       const auto dot = input.find('.');
       expected[dot == std::string::npos ? input + "NI"
                                         : input.substr(0, dot) + "NI" + input.substr(dot, 4)] =
-          kConverted;
+          CONVERTED;
     }
     EXPECT_EQ(FolderContents(run.Path()), expected) << c.pattern << ": " << result.errors;
     if (c.converted.empty()) {
@@ -93,7 +93,7 @@ TEST(Wildcards, GiveTheFilesInTheOrderOfTheirNames) {
 // of a "\\?\" prefix is no wildcard.
 TEST(Wildcards, AreNeverExpandedOutsideFileNames) {
   TempDir folder;
-  WriteBytes(folder.Path() / "a.txd", kInput);
+  WriteBytes(folder.Path() / "a.txd", INPUT_TEXT);
   WriteBytes(folder.Path() / "b.txa", "only match\r\n");
   fs::create_directory(folder.Path() / "clean");
   const std::string full = folder.Path().string();
@@ -121,7 +121,7 @@ TEST(Wildcards, AreNeverExpandedOutsideFileNames) {
   // Behind the prefix a file name may still be a pattern.
   const auto prefixed = RunCli({"\\\\?\\" + full + "\\*.txd"}, {.folder = folder.Path()});
   EXPECT_EQ(prefixed.exit_code, 0) << prefixed.errors;
-  EXPECT_EQ(ReadBytes(folder.Path() / "aNI.txd"), kConverted);
+  EXPECT_EQ(ReadBytes(folder.Path() / "aNI.txd"), CONVERTED);
 }
 
 // "/?" is every Windows program's way of asking for the help, and is so even
@@ -149,16 +149,16 @@ TEST(SlashQuestionMark, ShowsTheHelpThatSpeaksOfWindows) {
 // An input is only read: the read-only attribute does not stop it.
 TEST(ReadOnlyAttribute, OnAnInputDoesNotStopIt) {
   TempDir folder;
-  WriteBytes(folder.Path() / "a.txa", kInput);
+  WriteBytes(folder.Path() / "a.txa", INPUT_TEXT);
   const std::string input = (folder.Path() / "a.txa").string();
   ASSERT_TRUE(SetFileAttributesA(input.c_str(), FILE_ATTRIBUTE_READONLY));
   const auto to_file = RunCli({"a.txa", "-o", "out.txa"}, {.folder = folder.Path()});
   const auto to_stdout = RunCli({"--stdout", "a.txa"}, {.folder = folder.Path()});
   SetFileAttributesA(input.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(to_file.exit_code, 0) << to_file.errors;
-  EXPECT_EQ(ReadBytes(folder.Path() / "out.txa"), kConverted);
+  EXPECT_EQ(ReadBytes(folder.Path() / "out.txa"), CONVERTED);
   EXPECT_EQ(to_stdout.exit_code, 0) << to_stdout.errors;
-  EXPECT_EQ(to_stdout.output, kConverted);
+  EXPECT_EQ(to_stdout.output, CONVERTED);
 }
 
 }  // namespace

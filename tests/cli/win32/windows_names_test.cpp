@@ -12,8 +12,8 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kInput = "!!> IDENT(7),PRE(A)\r\nline\r\n";
-const std::string kConverted = "!!> PRE(A)\r\nline\r\n";
+const std::string INPUT_TEXT = "!!> IDENT(7),PRE(A)\r\nline\r\n";
+const std::string CONVERTED = "!!> PRE(A)\r\nline\r\n";
 
 std::string Utf8(std::u8string_view text) {
   return {reinterpret_cast<const char*>(text.data()), text.size()};
@@ -26,7 +26,7 @@ TEST(OutputFolder, OfADriveAloneIsItsCurrentFolder) {
   const std::string drive = folder.Path().root_name().string();
   const std::string input = "drive-case-" + std::to_string(std::random_device{}()) + ".txa";
   const std::string output = input.substr(0, input.size() - 4) + "NI.txa";
-  WriteBytes(folder.Path() / input, kInput);
+  WriteBytes(folder.Path() / input, INPUT_TEXT);
   const fs::path in_root = folder.Path().root_path() / output;
   ASSERT_FALSE(fs::exists(in_root));
   struct Case {
@@ -51,7 +51,7 @@ TEST(OutputFolder, OfADriveAloneIsItsCurrentFolder) {
 
     const auto result = RunCli({"-d", c.folder, input}, {.folder = folder.Path()});
     EXPECT_EQ(result.exit_code, 0) << c.folder << ": " << result.errors;
-    EXPECT_EQ(ReadBytes(c.written), kConverted) << c.folder;
+    EXPECT_EQ(ReadBytes(c.written), CONVERTED) << c.folder;
     const bool root_written = fs::exists(in_root);
     fs::remove(c.written);
     EXPECT_EQ(root_written, c.written == in_root) << c.folder << " wrote into the drive's root";
@@ -61,7 +61,7 @@ TEST(OutputFolder, OfADriveAloneIsItsCurrentFolder) {
 // COM¹ to COM³ and LPT¹ to LPT³ are devices, as COM1 is: never opened as files.
 TEST(DeviceNames, WithSuperscriptDigitsAreRefused) {
   TempDir folder;
-  WriteBytes(folder.Path() / "a.txa", kInput);
+  WriteBytes(folder.Path() / "a.txa", INPUT_TEXT);
   const std::string com = Utf8(u8"COM¹.txa");
   const std::string lpt = Utf8(u8"lpt³");
   struct Case {

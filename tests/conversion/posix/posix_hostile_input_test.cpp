@@ -19,7 +19,7 @@ namespace {
 TEST_F(HostileInputTest, WhatIsNotAFileIsRefusedWithItsCode) {
   const std::string in = dir_.File("in.txa");
   const std::string out = dir_.File("out.txa");
-  WriteBytes(in, kExport);
+  WriteBytes(in, EXPORT);
   const std::string fifo = dir_.File("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
   const std::string folder = dir_.File("folder");
@@ -47,7 +47,8 @@ TEST_F(HostileInputTest, WhatIsNotAFileIsRefusedWithItsCode) {
       {"an empty device as input", "/dev/null", out, OpenFailure(ERR_ACCESS_DENIED, "/dev/null")},
       {"a device as output", in, "/dev/null", OpenFailure(ERR_ACCESS_DENIED, "/dev/null")},
       {"a full device as output", in, "/dev/full", OpenFailure(ERR_ACCESS_DENIED, "/dev/full")},
-      {"a socket as input", socket_path, out, OpenFailure(ENXIO, socket_path)},
+      // ENXIO, told by the number Windows gives a device that is not there.
+      {"a socket as input", socket_path, out, OpenFailure(55, socket_path)},
       {"a folder as input", folder, out, OpenFailure(ERR_ACCESS_DENIED, folder)},
       {"a folder as output", in, folder, OpenFailure(ERR_ACCESS_DENIED, folder)},
       {"a symlink to itself as input", loop, out, OpenFailure(ERR_PATH_NOT_FOUND, loop)},

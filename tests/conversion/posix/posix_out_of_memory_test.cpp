@@ -33,7 +33,7 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-const std::string kContent = "!!> IDENT(1),X\r\nkeep me\r\n";
+const std::string CONTENT = "!!> IDENT(1),X\r\nkeep me\r\n";
 
 // The child's own address space in bytes, as the kernel counts it.
 std::size_t AddressSpaceInUse() {
@@ -76,7 +76,7 @@ class OutOfMemoryTest : public ::testing::Test {
 #ifdef IDENTSTRIP_ADDRESS_SPACE_IS_THE_SANITIZERS
     GTEST_SKIP() << "a sanitizer reserves the address space that the limit would cut";
 #endif
-    WriteBytes(existing_, kContent);
+    WriteBytes(existing_, CONTENT);
   }
 
   TempDir dir_;
@@ -113,7 +113,7 @@ TEST_F(OutOfMemoryTest, NoFileIsTouchedWithoutABuffer) {
       ASSERT_NE(code, -254) << "the limit left room for the buffer";
       EXPECT_EQ(code, ERR_NOT_ENOUGH_MEMORY) << c.what << " " << *path;
     }
-    EXPECT_EQ(ReadBytes(existing_), kContent) << c.what;
+    EXPECT_EQ(ReadBytes(existing_), CONTENT) << c.what;
     EXPECT_FALSE(fs::exists(missing_)) << c.what;
   }
 }

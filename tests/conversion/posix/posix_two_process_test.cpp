@@ -14,7 +14,7 @@
 
 namespace identstrip::testing {
 
-const bool kSystemKeepsAnOpenInputWhole = false;
+const bool SYSTEM_KEEPS_AN_OPEN_INPUT_WHOLE = false;
 
 namespace {
 

@@ -12,11 +12,11 @@ namespace identstrip {
 namespace {
 
 // Japanese, full-width Latin, a character beyond the BMP (two units).
-const std::string kJapanese = "\xE6\x97\xA5\xE6\x9C\xAC";   // 日本
-const std::string kFullWidth = "\xEF\xBD\x86\xEF\xBD\x95";  // ｆｕ
-const std::string kClef = "\xF0\x9D\x84\x9E";               // U+1D11E
-const std::string kLoneSurrogate = "\xED\xA0\x80";          // U+D800 alone
-const std::wstring kWideClef = {wchar_t(0xD834), wchar_t(0xDD1E)};
+const std::string JAPANESE = "\xE6\x97\xA5\xE6\x9C\xAC";    // 日本
+const std::string FULL_WIDTH = "\xEF\xBD\x86\xEF\xBD\x95";  // ｆｕ
+const std::string CLEF = "\xF0\x9D\x84\x9E";                // U+1D11E
+const std::string LONE_SURROGATE = "\xED\xA0\x80";          // U+D800 alone
+const std::wstring WIDE_CLEF = {wchar_t(0xD834), wchar_t(0xDD1E)};
 
 TEST(Utf16Names, WellFormedNamesGoBothWaysUnchanged) {
   const struct {
@@ -26,9 +26,9 @@ TEST(Utf16Names, WellFormedNamesGoBothWaysUnchanged) {
       {"", L""},
       {"Sales.TXA", L"Sales.TXA"},
       {"caf\xC3\xA9.txa", L"caf\u00E9.txa"},
-      {kJapanese + ".txa", L"\u65E5\u672C.txa"},
-      {kFullWidth, L"\uFF46\uFF55"},
-      {kClef, kWideClef},
+      {JAPANESE + ".txa", L"\u65E5\u672C.txa"},
+      {FULL_WIDTH, L"\uFF46\uFF55"},
+      {CLEF, WIDE_CLEF},
   };
   for (const auto& one : cases) {
     EXPECT_EQ(WideName(one.utf8), one.wide) << one.utf8;
@@ -42,7 +42,7 @@ TEST(Utf16Names, WellFormedNamesGoBothWaysUnchanged) {
 TEST(Utf16Names, WhatIsNoWellFormedUtf8NamesNoFile) {
   for (const std::string& bad :
        {std::string("caf\xE9.txa"), std::string("\xC0\xAF"), std::string("\xE6\x97"),
-        std::string("\x80x"), std::string("\xF4\x90\x80\x80"), kLoneSurrogate}) {
+        std::string("\x80x"), std::string("\xF4\x90\x80\x80"), LONE_SURROGATE}) {
     EXPECT_EQ(WideName(bad), std::nullopt) << bad;
   }
   EXPECT_EQ(WideText("caf\xE9"), L"caf\uFFFD");
@@ -53,7 +53,7 @@ TEST(Utf16Names, WhatIsNoWellFormedUtf8NamesNoFile) {
 TEST(Utf16Names, AnUnpairedSurrogateComesBackAsItWasButNamesNoFile) {
   const std::wstring wide = {L'a', wchar_t(0xD800), L'.', wchar_t(0xDC00)};
   const std::string utf8 = Utf8FromWide(wide);
-  EXPECT_EQ(utf8, "a" + kLoneSurrogate + ".\xED\xB0\x80");
+  EXPECT_EQ(utf8, "a" + LONE_SURROGATE + ".\xED\xB0\x80");
   EXPECT_EQ(WideText(utf8), wide);
   EXPECT_EQ(WideName(utf8), std::nullopt);
 }
@@ -66,9 +66,9 @@ TEST(Utf16Names, LengthsAndCutsCountUnitsAndKeepCharactersWhole) {
     std::string prefix;
   } cases[] = {
       {"abc", 3, 2, "ab"},
-      {kJapanese, 2, 1, "\xE6\x97\xA5"},
-      {"a" + kClef, 3, 2, "a"},  // never half of the pair
-      {"a" + kClef, 3, 3, "a" + kClef},
+      {JAPANESE, 2, 1, "\xE6\x97\xA5"},
+      {"a" + CLEF, 3, 2, "a"},  // never half of the pair
+      {"a" + CLEF, 3, 3, "a" + CLEF},
       {"caf\xC3\xA9", 4, 4, "caf\xC3\xA9"},
       {"caf\xC3\xA9", 4, 3, "caf"},
   };
@@ -86,12 +86,12 @@ TEST(Utf16Names, TheProposedOutputKeepsCharactersWhole) {
     std::string input;
     std::string proposal;
   } cases[] = {
-      {"C:\\" + kJapanese + ".txa", "C:\\" + kJapanese + "NI.txa"},
-      {kFullWidth + ".txa", kFullWidth + "NI.txa"},
-      {"a." + kJapanese + kJapanese, "aNI." + kJapanese + "\xE6\x97\xA5"},
-      {"a.x" + kClef + "yz", "aNI.x" + kClef},  // the pair is two of the three units
-      {long_folder + "abcdefghi" + kClef + ".txa", long_folder + "abcdefghi"},
-      {long_folder + "abcdefgh" + kClef + ".txa", long_folder + "abcdefgh" + kClef},
+      {"C:\\" + JAPANESE + ".txa", "C:\\" + JAPANESE + "NI.txa"},
+      {FULL_WIDTH + ".txa", FULL_WIDTH + "NI.txa"},
+      {"a." + JAPANESE + JAPANESE, "aNI." + JAPANESE + "\xE6\x97\xA5"},
+      {"a.x" + CLEF + "yz", "aNI.x" + CLEF},  // the pair is two of the three units
+      {long_folder + "abcdefghi" + CLEF + ".txa", long_folder + "abcdefghi"},
+      {long_folder + "abcdefgh" + CLEF + ".txa", long_folder + "abcdefgh" + CLEF},
   };
   for (const auto& one : cases) {
     EXPECT_EQ(ProposeOutputName(one.input), one.proposal) << one.input;

@@ -26,8 +26,8 @@ namespace identstrip {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CONTENT;
 using testing::JobInChild;
-using testing::kContent;
 using testing::PathCase;
 using testing::PathOfLength;
 using testing::ReadBytes;
@@ -60,7 +60,7 @@ TEST_F(Win32FileSystemTest, OpenCodes) {
       {"\\\\.\\NUL", ERR_ACCESS_DENIED},
   };
   for (const auto& c : cases) EXPECT_EQ(Open(c.path), c.code) << c.path;
-  EXPECT_EQ(ReadBytes(read_only_), kContent);
+  EXPECT_EQ(ReadBytes(read_only_), CONTENT);
 }
 
 TEST_F(Win32FileSystemTest, CreateCodes) {
@@ -77,7 +77,7 @@ TEST_F(Win32FileSystemTest, CreateCodes) {
   };
   for (const auto& c : cases) EXPECT_EQ(Create(c.path), c.code) << c.path;
   EXPECT_EQ(ReadBytes(dir_.File("new.txa")), "");
-  EXPECT_EQ(ReadBytes(read_only_), kContent) << "a refused create leaves the file alone";
+  EXPECT_EQ(ReadBytes(read_only_), CONTENT) << "a refused create leaves the file alone";
   EXPECT_FALSE(fs::exists(folder_ + "\\LPT1.txa"));
 }
 
@@ -93,21 +93,21 @@ TEST_F(Win32FileSystemTest, RemoveCodes) {
   };
   for (const auto& c : cases) EXPECT_EQ(Remove(c.path), c.code) << c.path;
   EXPECT_FALSE(fs::exists(file_));
-  EXPECT_EQ(ReadBytes(read_only_), kContent) << "a read-only file is never deleted";
+  EXPECT_EQ(ReadBytes(read_only_), CONTENT) << "a read-only file is never deleted";
   EXPECT_TRUE(fs::is_directory(folder_));
 }
 
 TEST_F(Win32FileSystemTest, TheFullPathMayHave260CharactersButNoMore) {
   const std::string longest = PathOfLength(dir_.Path() / "a", 260);
   const std::string too_long = PathOfLength(dir_.Path() / "b", 261);
-  WriteBytes(longest, kContent);
-  WriteBytes(too_long, kContent);
+  WriteBytes(longest, CONTENT);
+  WriteBytes(too_long, CONTENT);
 
   EXPECT_EQ(Open(longest), SUCCESS);
   EXPECT_EQ(Open(too_long), ERR_INVALID_FILENAME);
   EXPECT_EQ(Create(too_long), ERR_INVALID_FILENAME);
   EXPECT_EQ(Remove(too_long), ERR_INVALID_FILENAME);
-  EXPECT_EQ(ReadBytes(too_long), kContent);
+  EXPECT_EQ(ReadBytes(too_long), CONTENT);
 }
 
 // Windows counts a path in UTF-16 units: 日 is one, U+1D11E two, whatever
@@ -134,15 +134,15 @@ TEST_F(Win32FileSystemTest, TheFullPathLimitCountsAsWindowsCountsAPath) {
   const std::string longest = path + "\\" + name;
   const std::string too_long = path + "\\" + japanese + name;
   ASSERT_EQ(PathLength(longest), 260u);
-  WriteBytes(path_of(longest), kContent);
-  WriteBytes(path_of(too_long), kContent);
+  WriteBytes(path_of(longest), CONTENT);
+  WriteBytes(path_of(too_long), CONTENT);
 
   EXPECT_EQ(Open(longest), SUCCESS);
   EXPECT_EQ(Open(too_long), ERR_INVALID_FILENAME);
   EXPECT_EQ(LastFailureCause().kind, FailureKind::PathTooLong);
   EXPECT_EQ(Remove(longest), SUCCESS);
   EXPECT_FALSE(fs::exists(path_of(longest)));
-  EXPECT_EQ(ReadBytes(path_of(too_long)), kContent);
+  EXPECT_EQ(ReadBytes(path_of(too_long)), CONTENT);
 }
 
 // A name that is no well-formed UTF-8 (here an unpaired surrogate, which
@@ -183,7 +183,7 @@ TEST_F(Win32FileSystemTest, AnOpenFileIsProtectedWhateverThePathSaysWithinThePro
     EXPECT_EQ(Create(other), ERR_ACCESS_DENIED) << other;
     EXPECT_EQ(Remove(other), ERR_ACCESS_DENIED) << other;
   }
-  EXPECT_EQ(ReadBytes(file_), kContent) << "others may still read it";
+  EXPECT_EQ(ReadBytes(file_), CONTENT) << "others may still read it";
   holder.Close();
   EXPECT_EQ(Open(hard), SUCCESS) << "closing releases the file";
 }
@@ -197,7 +197,7 @@ TEST_F(Win32FileSystemTest, ConvertingAFileOntoItselfStopsAtTheOutput) {
   EXPECT_EQ(output.Open(MODE_READ_WRITE_DENY_WRITE), ERR_ACCESS_DENIED);
   EXPECT_EQ(output.Remove(), ERR_ACCESS_DENIED);
   input.Close();
-  EXPECT_EQ(ReadBytes(file_), kContent);
+  EXPECT_EQ(ReadBytes(file_), CONTENT);
 }
 
 TEST_F(Win32FileSystemTest, AnOpenFileIsProtectedFromOtherProcesses) {
@@ -208,7 +208,7 @@ TEST_F(Win32FileSystemTest, AnOpenFileIsProtectedFromOtherProcesses) {
     EXPECT_EQ(Open(file_), ERR_ACCESS_DENIED);
     EXPECT_EQ(Create(file_), ERR_ACCESS_DENIED);
     EXPECT_EQ(Remove(file_), ERR_ACCESS_DENIED);
-    EXPECT_EQ(ReadBytes(file_), kContent) << "others may still read it";
+    EXPECT_EQ(ReadBytes(file_), CONTENT) << "others may still read it";
   }
   EXPECT_EQ(Open(file_), SUCCESS) << "the ended child released it";
 }
@@ -233,7 +233,7 @@ TEST_F(Win32FileSystemTest, OpenIsRefusedWhileAnotherOpenerMayWrite) {
     EXPECT_EQ(Create(file_), ERR_ACCESS_DENIED) << "nobody may hold a file that is emptied";
     CloseHandle(other);
   }
-  EXPECT_EQ(ReadBytes(file_), kContent);
+  EXPECT_EQ(ReadBytes(file_), CONTENT);
 }
 
 // Reads and writes name their offset in two 32-bit halves; the high one must

@@ -14,7 +14,7 @@ namespace {
 TEST_F(HostileInputTest, WhatIsNotAFileIsRefusedWithItsCode) {
   const std::string in = dir_.File("in.txa");
   const std::string out = dir_.File("out.txa");
-  WriteBytes(in, kExport);
+  WriteBytes(in, EXPORT);
   const std::string folder = dir_.File("folder");
   fs::create_directory(folder);
   const std::string hard_link_to_input = dir_.File("hard.txa");

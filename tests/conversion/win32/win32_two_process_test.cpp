@@ -10,7 +10,7 @@
 
 namespace identstrip::testing {
 
-const bool kSystemKeepsAnOpenInputWhole = true;
+const bool SYSTEM_KEEPS_AN_OPEN_INPUT_WHOLE = true;
 
 namespace {
 

@@ -94,14 +94,15 @@ std::string VersionString(const std::vector<char>& block, const char* name) {
   return std::string(value, length > 0 ? length - 1 : 0);
 }
 
-// Each program with the description of its own, the same version.
+// Each program with a readable description of its own (Explorer shows it
+// in the file's properties, Task Manager in its list), the same version.
 TEST(ProgramFileTest, BothCarryTheirVersionBlocks) {
   const struct {
     const char* path;
     const char* description;
     const char* file_name;
   } programs[] = {
-      {PROGRAM, "Redede Riruza vuvi DUR,UDU", "identstrip.exe"},
+      {PROGRAM, "Strip IDENTs from TXD/TXA files", "identstrip.exe"},
       {IDENTSTRIP_CLI_EXE, "Strip IDENTs from TXD/TXA on the command line", "identstrip-cli.exe"},
   };
   for (const auto& program : programs) {

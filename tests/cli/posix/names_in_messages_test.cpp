@@ -13,11 +13,11 @@ namespace {
 namespace fs = std::filesystem;
 using identstrip::testing::ModelConvert;
 
-const std::string kExport = "!!> IDENT(1),PRE(A)\r\nline\r\n";
+const std::string EXPORT = "!!> IDENT(1),PRE(A)\r\nline\r\n";
 
 TEST(NamesInMessagesTest, ANameWithControlCharactersIsQuotedOnOneLine) {
   TempDir folder;
-  WriteBytes(folder.Path() / "in.txa", kExport);
+  WriteBytes(folder.Path() / "in.txa", EXPORT);
   struct Case {
     std::vector<std::string> arguments;
     std::string errors;
@@ -59,15 +59,15 @@ TEST(NamesInMessagesTest, TheLongestProposalIsUsedAndALongerOneRefused) {
   };
 
   const std::string longest = input_for(PROPOSAL_CAPACITY);
-  WriteBytes(above / longest, kExport);
+  WriteBytes(above / longest, EXPORT);
   const auto used = RunCli({longest}, {.folder = above});
   EXPECT_EQ(used.exit_code, 0) << used.errors;
   const std::string proposal = longest.substr(0, longest.size() - 4) + ending;
   ASSERT_EQ(proposal.size(), PROPOSAL_CAPACITY);
-  EXPECT_EQ(ReadBytes(above / proposal), ModelConvert(kExport));
+  EXPECT_EQ(ReadBytes(above / proposal), ModelConvert(EXPORT));
 
   const std::string too_long = input_for(PROPOSAL_CAPACITY + 1);
-  WriteBytes(above / too_long, kExport);
+  WriteBytes(above / too_long, EXPORT);
   const auto refused = RunCli({too_long}, {.folder = above});
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_EQ(refused.errors, "identstrip-cli: " + too_long +

@@ -17,7 +17,7 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kSmall = "!!> IDENT(7),PRE(A)\r\nline\r\n";
+const std::string SMALL = "!!> IDENT(7),PRE(A)\r\nline\r\n";
 
 // About 20 MB, so that a conversion lasts long enough to be caught in it.
 std::string LargeExport() {
@@ -33,7 +33,7 @@ class TwoProgramsTest : public ::testing::Test {
  protected:
   TwoProgramsTest() {
     WriteBytes(folder_.Path() / "large.txa", large_);
-    WriteBytes(folder_.Path() / "small.txa", kSmall);
+    WriteBytes(folder_.Path() / "small.txa", SMALL);
   }
 
   // The message for `name`, which another run holds.
@@ -58,7 +58,7 @@ TEST_F(TwoProgramsTest, ASecondRunOntoTheSameOutputIsRefused) {
   first.Continue();
   EXPECT_EQ(first.Wait(), 0) << first.Errors();
   EXPECT_EQ(ReadBytes(folder_.Path() / "out.txa"), identstrip::testing::ModelConvert(large_));
-  EXPECT_EQ(ReadBytes(folder_.Path() / "small.txa"), kSmall);
+  EXPECT_EQ(ReadBytes(folder_.Path() / "small.txa"), SMALL);
 }
 
 // An input is only read: others may read it too, and convert it, but no run
@@ -204,7 +204,7 @@ TEST_F(TwoProgramsTest, AnInputReplacedDuringTheRunIsNeverWritten) {
   const std::string a = "!!> IDENT(1),PRE(A)\r\na\r\n";
   const std::string replacement = "!!> IDENT(2),PRE(A)\r\nnew a\r\n";
   WriteBytes(folder_.Path() / "a.txa", a);
-  WriteBytes(folder_.Path() / "b.txa", kSmall);
+  WriteBytes(folder_.Path() / "b.txa", SMALL);
   fs::create_symlink("a.txa", folder_.Path() / "bNI.txa");
   BackgroundCli run({"large.txa", "a.txa", "b.txa"}, folder_.Path());
   ASSERT_TRUE(run.StopWhileConverting(folder_.Path() / "large.txa"));

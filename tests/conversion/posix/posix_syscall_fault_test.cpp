@@ -16,6 +16,7 @@
 #include <string>
 
 #include "conversion/conversion_job.h"
+#include "conversion/failure_cause.h"
 #include "conversion/job_messages.h"
 #include "conversion/posix/posix_file_system.h"
 #include "tests/support/job_driver.h"
@@ -270,12 +271,17 @@ TEST_F(PosixSyscallFaultTest, TheDisksHeadStartNeverHidesAnError) {
 }
 
 // A bad sector: the read before it comes back short, the one at it fails.
+// The window names it by the device error's code, 1117, never by EIO's number,
+// which is Access Denied's.
 TEST_F(PosixSyscallFaultTest, AnUnreadableSectorEndsTheInputAndIsReported) {
+  const ResultCode device_error = 1117;
   for (const off_t bad : {off_t{0}, off_t{4096}, off_t{16384}}) {
     read_plan = {.inode = InodeOf(input_name_), .limit = bad, .error = EIO};
-    EXPECT_EQ(Convert("EIO"), Requests{"message Convert file: " +
-                                       UnexpectedErrorText(EIO, ACTION_READING, input_name_)})
+    EXPECT_EQ(Convert("EIO"),
+              Requests{"message Convert file: " +
+                       UnexpectedErrorText(device_error, ACTION_READING, input_name_)})
         << bad;
+    EXPECT_EQ(LastFailureCause(), (FailureCause{FailureKind::System, EIO})) << bad;
     const std::string written = ReadBytes(output_name_);
     EXPECT_EQ(written, expected_.substr(0, written.size())) << bad;
     EXPECT_LT(written.size(), expected_.size()) << bad;
@@ -298,7 +304,8 @@ TEST_F(PosixSyscallFaultTest, TheFileFillsItsBufferWhateverTheSystemDoes) {
 
   write_plan = {.inode = InodeOf(input_name_), .chunk = 4, .limit = 50, .error = ENOSPC};
   std::size_t written = 0;
-  EXPECT_EQ(file->WriteAt(40, std::string(30, 'w'), written), ENOSPC);
+  EXPECT_EQ(file->WriteAt(40, std::string(30, 'w'), written), ERR_ACCESS_DENIED);
+  EXPECT_EQ(LastFailureCause(), (FailureCause{FailureKind::System, ENOSPC}));
   EXPECT_EQ(written, 10u);
   file->Close();
 }

@@ -155,15 +155,15 @@ TEST_F(LargeInputTest, OneLineOf100MegabytesIsCut) {
 }
 
 TEST_F(LargeInputTest, TenMillionEmptyLines) {
-  constexpr std::int64_t kLines = 10'000'000;
+  constexpr std::int64_t LINES = 10'000'000;
   std::string input;
-  input.reserve(2 * kLines);
-  for (std::int64_t i = 0; i < kLines; ++i) input += "\r\n";
+  input.reserve(2 * LINES);
+  for (std::int64_t i = 0; i < LINES; ++i) input += "\r\n";
   WriteBytes(input_name_, input);
 
-  EXPECT_EQ(Convert(kLines / LINES_PER_SLICE + 2), Requests{});
-  EXPECT_EQ(job_.TotalLines(), kLines);
-  EXPECT_EQ(job_.LinesDone(), kLines);
+  EXPECT_EQ(Convert(LINES / LINES_PER_SLICE + 2), Requests{});
+  EXPECT_EQ(job_.TotalLines(), LINES);
+  EXPECT_EQ(job_.LinesDone(), LINES);
   EXPECT_EQ(ReadBytes(output_name_), input) << "empty lines come out as they went in";
   EXPECT_EQ(ReadBytes(input_name_), input);
 }

@@ -128,7 +128,7 @@ TEST_F(InputsStayUnchangedTest, AnotherUsersReadableFileConverts) {
   const ProcessSetup as_another_user{.folder = folder.Path(), .in_child = AsAnotherUser()};
 
   const auto streamed = RunProgram(program, {"-q", "--stdout", "in.txa"}, as_another_user);
-  if (streamed.exit_code == kCannotSwitchUser) GTEST_SKIP() << streamed.errors;
+  if (streamed.exit_code == CANNOT_SWITCH_USER) GTEST_SKIP() << streamed.errors;
   EXPECT_EQ(streamed.exit_code, 0) << streamed.errors;
   EXPECT_EQ(streamed.output, converted_);
   const auto named =

@@ -236,17 +236,17 @@ TEST(OutOfMemoryTest, AnExistingOutputIsKeptOrReplacedWholeAtEveryMemoryLimit) {
                                                     ::_exit(125);
                                                 }});
   };
-  constexpr rlim_t kCoarse = 256 * 1024;
-  constexpr rlim_t kFine = 8 * 1024;
+  constexpr rlim_t COARSE = 256 * 1024;
+  constexpr rlim_t FINE = 8 * 1024;
   rlim_t enough = 0;
-  for (rlim_t bytes = kCoarse; bytes <= (512u << 20) && enough == 0; bytes += kCoarse) {
+  for (rlim_t bytes = COARSE; bytes <= (512u << 20) && enough == 0; bytes += COARSE) {
     if (run_within(bytes).exit_code == 0) enough = bytes;
   }
   ASSERT_NE(enough, 0u) << "the conversion did not succeed within 512 MiB";
 
   const std::string converted = identstrip::testing::ModelConvert(input);
   int refused_for_memory = 0;
-  for (rlim_t bytes = enough - std::min(enough, 2 * kCoarse); bytes <= enough; bytes += kFine) {
+  for (rlim_t bytes = enough - std::min(enough, 2 * COARSE); bytes <= enough; bytes += FINE) {
     const auto result = run_within(bytes);
     const std::string left = ReadBytes(folder.Path() / "out.txa");
     if (result.exit_code == 0) {

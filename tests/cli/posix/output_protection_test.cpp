@@ -27,9 +27,9 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kInput = "!!> IDENT(7),PRE(A)\r\nline\r\n";
-const std::string kConverted = "!!> PRE(A)\r\nline\r\n";
-const std::string kEarlier = "an earlier output\r\n";
+const std::string INPUT_TEXT = "!!> IDENT(7),PRE(A)\r\nline\r\n";
+const std::string CONVERTED = "!!> PRE(A)\r\nline\r\n";
+const std::string EARLIER = "an earlier output\r\n";
 
 // Large enough that a stopped run is caught while it writes.
 std::string LargeExport() {
@@ -132,7 +132,7 @@ struct Earlier {
 };
 
 void Prepare(const fs::path& path, const Earlier& earlier) {
-  WriteBytes(path, kEarlier);
+  WriteBytes(path, EARLIER);
   ASSERT_EQ(::chown(path.c_str(), earlier.owners.user, earlier.owners.group), 0);
   ASSERT_EQ(::chmod(path.c_str(), earlier.mode), 0);
   if (earlier.acl != nullptr) {
@@ -148,7 +148,7 @@ class ProtectionAsAnotherUserTest : public ::testing::Test {
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can make files of other users";
     if (!folder_.Missing().empty()) GTEST_SKIP() << folder_.Missing();
-    WriteBytes(folder_.At("in.txa"), kInput);
+    WriteBytes(folder_.At("in.txa"), INPUT_TEXT);
     fs::permissions(folder_.At("in.txa"), fs::perms(0644));
     fs::create_directory(folder_.At("out"));
     fs::permissions(folder_.At("out"), fs::perms(0777));
@@ -234,13 +234,13 @@ TEST_F(ProtectionAsAnotherUserTest,
     ASSERT_NE(result.exit_code, 125) << c.what << ": cannot become the user";
     if (c.refusal.empty()) {
       EXPECT_EQ(result.exit_code, 0) << c.what << ": " << result.errors;
-      EXPECT_EQ(ReadBytes(output), kConverted) << c.what;
+      EXPECT_EQ(ReadBytes(output), CONVERTED) << c.what;
       EXPECT_EQ(OwnersOf(output), c.owners_after) << c.what;
       EXPECT_EQ(AclOf(output), c.acl_after) << c.what;
     } else {
       EXPECT_EQ(result.exit_code, 1) << c.what;
       EXPECT_EQ(result.errors, "identstrip-cli: out/out.txa: " + c.refusal + "\n") << c.what;
-      EXPECT_EQ(ReadBytes(output), kEarlier) << c.what;
+      EXPECT_EQ(ReadBytes(output), EARLIER) << c.what;
       EXPECT_EQ(OwnersOf(output), c.earlier.owners) << c.what;
       EXPECT_EQ(AclOf(output), acl_before) << c.what;
     }
@@ -281,7 +281,7 @@ TEST_F(ProtectionAsAnotherUserTest, ANewOutputGetsWhatARedirectionGives) {
     ASSERT_GE(fd, 0);
     ::close(fd);
     EXPECT_EQ(AclOf(output), AclOf(folder / "redirected")) << c.what;
-    EXPECT_EQ(ReadBytes(output), kConverted) << c.what;
+    EXPECT_EQ(ReadBytes(output), CONVERTED) << c.what;
   }
 }
 
@@ -291,7 +291,7 @@ TEST_F(ProtectionAsAnotherUserTest, ANewOutputGetsWhatARedirectionGives) {
 TEST_F(ProtectionAsAnotherUserTest, AFolderTheUserCannotWriteKeepsItsOutputAndIsNamed) {
   fs::create_directory(folder_.At("locked"));
   fs::permissions(folder_.At("locked"), fs::perms(0755));
-  WriteBytes(folder_.At("locked/in.txa"), kInput);
+  WriteBytes(folder_.At("locked/in.txa"), INPUT_TEXT);
   fs::permissions(folder_.At("locked/in.txa"), fs::perms(0644));
   struct Case {
     std::vector<std::string> arguments;
@@ -303,7 +303,7 @@ TEST_F(ProtectionAsAnotherUserTest, AFolderTheUserCannotWriteKeepsItsOutputAndIs
       {{"locked/in.txa"}, "locked/inNI.txa"},
   };
   for (const Case& c : cases) {
-    WriteBytes(folder_.At(c.output), kEarlier);
+    WriteBytes(folder_.At(c.output), EARLIER);
     fs::permissions(folder_.At(c.output), fs::perms(0666));
     const auto result = RunProgram(folder_.Program(), c.arguments,
                                    {.folder = folder_.Path(), .in_child = As({65534, 65534, {}})});
@@ -312,7 +312,7 @@ TEST_F(ProtectionAsAnotherUserTest, AFolderTheUserCannotWriteKeepsItsOutputAndIs
     EXPECT_EQ(result.errors, "identstrip-cli: " + c.output +
                                  ": cannot open: the folder locked/ cannot be written (Permission "
                                  "denied); the output is replaced by a new file there\n");
-    EXPECT_EQ(ReadBytes(folder_.At(c.output)), kEarlier) << c.output;
+    EXPECT_EQ(ReadBytes(folder_.At(c.output)), EARLIER) << c.output;
     fs::remove(folder_.At(c.output));
   }
 }
@@ -321,7 +321,7 @@ TEST_F(ProtectionAsAnotherUserTest, AFolderTheUserCannotWriteKeepsItsOutputAndIs
 // waiting at its other end keeps waiting, and gets nothing.
 TEST(SpecialOutputTest, AFifoIsRefusedUnopened) {
   TempDir folder;
-  WriteBytes(folder.Path() / "in.txa", kInput);
+  WriteBytes(folder.Path() / "in.txa", INPUT_TEXT);
   const fs::path fifo = folder.Path() / "out.fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
   const pid_t reader = ::fork();
@@ -346,17 +346,17 @@ TEST(SpecialOutputTest, AFifoIsRefusedUnopened) {
 // and "/dev/fd/3" a descriptor, which takes no replacement.
 TEST(StandardOutputNameTest, DashIsStandardOutput) {
   TempDir folder;
-  WriteBytes(folder.Path() / "in.txa", kInput);
+  WriteBytes(folder.Path() / "in.txa", INPUT_TEXT);
   auto result = RunCli({"-o", "-", "in.txa"}, {.folder = folder.Path()});
   EXPECT_EQ(result.exit_code, 0) << result.errors;
-  EXPECT_EQ(result.output, kConverted);
+  EXPECT_EQ(result.output, CONVERTED);
   EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"in.txa"});
   result = RunCli({"-o", "./-", "in.txa"}, {.folder = folder.Path()});
   EXPECT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_EQ(result.output, "");
-  EXPECT_EQ(ReadBytes(folder.Path() / "-"), kConverted);
+  EXPECT_EQ(ReadBytes(folder.Path() / "-"), CONVERTED);
   // A descriptor's name leads into /proc, where no file can be made.
-  WriteBytes(folder.Path() / "log.txa", kEarlier);
+  WriteBytes(folder.Path() / "log.txa", EARLIER);
   result = RunCli({"-o", "/dev/fd/3", "in.txa"}, {.folder = folder.Path(), .in_child = [] {
                                                     const int fd =
                                                         ::open("log.txa", O_WRONLY | O_APPEND);
@@ -366,7 +366,7 @@ TEST(StandardOutputNameTest, DashIsStandardOutput) {
   EXPECT_EQ(result.errors,
             "identstrip-cli: /dev/fd/3: cannot open: the folder /dev/fd/ takes no new file (No "
             "such file or directory); the output is replaced by a new file there\n");
-  EXPECT_EQ(ReadBytes(folder.Path() / "log.txa"), kEarlier);
+  EXPECT_EQ(ReadBytes(folder.Path() / "log.txa"), EARLIER);
 }
 
 // What another program does while a run writes, at the moment it is stopped:
@@ -396,7 +396,7 @@ TEST(MeanwhileTest, TheRunSaysWhatHappenedAndLeavesTheOtherProgramsWork) {
     TempDir folder;
     WriteBytes(folder.Path() / "in.txa", LargeExport());
     fs::create_directory(folder.Path() / "out");
-    if (c.earlier_output) WriteBytes(folder.Path() / "out/out.txa", kEarlier);
+    if (c.earlier_output) WriteBytes(folder.Path() / "out/out.txa", EARLIER);
     BackgroundCli run({"in.txa", "-o", "out/out.txa"}, folder.Path());
     ASSERT_TRUE(run.StopWhileWritingItsOutput()) << c.what;
     c.meanwhile(folder.Path());
@@ -406,7 +406,7 @@ TEST(MeanwhileTest, TheRunSaysWhatHappenedAndLeavesTheOtherProgramsWork) {
     EXPECT_EQ(ReadBytes(folder.Path() / "out/out.txa"), "another program's\r\n") << c.what;
     EXPECT_EQ(FilesIn(folder.Path() / "out"), std::vector<std::string>{"out.txa"}) << c.what;
     if (c.earlier_output) {
-      EXPECT_EQ(ReadBytes(folder.Path() / "moved/out.txa"), kEarlier) << c.what;
+      EXPECT_EQ(ReadBytes(folder.Path() / "moved/out.txa"), EARLIER) << c.what;
       EXPECT_EQ(FilesIn(folder.Path() / "moved"), std::vector<std::string>{"out.txa"});
     }
   }
@@ -434,19 +434,19 @@ TEST(FallbackTest, WithoutTheSystemCallsTheReplacementPrefers) {
   for (const Case& c : cases) {
     for (const bool earlier : {false, true}) {
       TempDir folder;
-      WriteBytes(folder.Path() / "in.txa", kInput);
-      if (earlier) WriteBytes(folder.Path() / "out.txa", kEarlier);
+      WriteBytes(folder.Path() / "in.txa", INPUT_TEXT);
+      if (earlier) WriteBytes(folder.Path() / "out.txa", EARLIER);
       const auto result = RunProgram(
           IDENTSTRIP_FAULTY_CLI_PATH, {"in.txa", "-o", "out.txa"},
           {.folder = folder.Path(), .environment = {std::string("IDENTSTRIP_FAULTS=") + c.faults}});
       const std::string what = std::string(c.faults) + (earlier ? ", replacing" : ", new");
-      EXPECT_EQ(ReadBytes(folder.Path() / "out.txa"), kConverted) << what;
+      EXPECT_EQ(ReadBytes(folder.Path() / "out.txa"), CONVERTED) << what;
       const auto left = FilesIn(folder.Path());
       if (c.earlier_left && earlier) {
         EXPECT_EQ(result.exit_code, c.exit_code) << what;
         ASSERT_EQ(left.size(), 3u) << what;
         EXPECT_EQ(result.errors, "identstrip-cli: out.txa: " + c.message + left[0] + "\n");
-        EXPECT_EQ(ReadBytes(folder.Path() / left[0]), kEarlier) << what;
+        EXPECT_EQ(ReadBytes(folder.Path() / left[0]), EARLIER) << what;
       } else if (c.earlier_left) {
         EXPECT_EQ(result.exit_code, 0) << what << ": " << result.errors;
       } else {
@@ -495,7 +495,7 @@ TEST(FuseMirrorTest, AnInputSeenThroughTheMirrorIsNeverAnOutput) {
   if (const auto why = WhyNoFuse(); !why.empty()) GTEST_SKIP() << "FUSE cannot mount: " << why;
   TempDir folder;
   fs::create_directory(folder.Path() / "dir");
-  WriteBytes(folder.Path() / "dir/m.txa", kInput);
+  WriteBytes(folder.Path() / "dir/m.txa", INPUT_TEXT);
   const MirrorMount mount(folder.Path() / "dir", folder.Path() / "mirror", "");
   if (!mount.Mounted()) GTEST_SKIP() << "FUSE cannot mount: bindfs failed";
   const auto result = RunCli({"-o", "mirror/m.txa", "dir/m.txa"}, {.folder = folder.Path()});
@@ -503,7 +503,7 @@ TEST(FuseMirrorTest, AnInputSeenThroughTheMirrorIsNeverAnOutput) {
   EXPECT_EQ(result.errors,
             "identstrip-cli: mirror/m.txa: cannot write: it is an input of this run, seen "
             "through another mount\n");
-  EXPECT_EQ(ReadBytes(folder.Path() / "dir/m.txa"), kInput);
+  EXPECT_EQ(ReadBytes(folder.Path() / "dir/m.txa"), INPUT_TEXT);
 }
 
 TEST(FuseMirrorTest, AFileSystemWithoutTheFastWaysStillTakesTheOutput) {
@@ -522,13 +522,13 @@ TEST(FuseMirrorTest, AFileSystemWithoutTheFastWaysStillTakesTheOutput) {
   for (const Case& c : cases) {
     TempDir folder;
     fs::create_directory(folder.Path() / "dir");
-    WriteBytes(folder.Path() / "in.txa", kInput);
-    if (c.earlier) WriteBytes(folder.Path() / "dir/out.txa", kEarlier);
+    WriteBytes(folder.Path() / "in.txa", INPUT_TEXT);
+    if (c.earlier) WriteBytes(folder.Path() / "dir/out.txa", EARLIER);
     const MirrorMount mount(folder.Path() / "dir", folder.Path() / "mirror", c.options);
     if (!mount.Mounted()) GTEST_SKIP() << "FUSE cannot mount: bindfs " << c.options << " failed";
     const auto result = RunCli({"in.txa", "-o", "mirror/out.txa"}, {.folder = folder.Path()});
     EXPECT_EQ(result.exit_code, 0) << c.what << ": " << result.errors;
-    EXPECT_EQ(ReadBytes(folder.Path() / "mirror/out.txa"), kConverted) << c.what;
+    EXPECT_EQ(ReadBytes(folder.Path() / "mirror/out.txa"), CONVERTED) << c.what;
     EXPECT_EQ(FilesIn(folder.Path() / "dir"), std::vector<std::string>{"out.txa"}) << c.what;
   }
 }

@@ -88,7 +88,7 @@ class JobFaultTest : public ::testing::Test {
   ConversionJob job_;
 };
 
-constexpr ResultCode kENOSPC = ENOSPC, kEDQUOT = EDQUOT, kEIO = EIO;
+constexpr ResultCode ENOSPC_CODE = ENOSPC, EDQUOT_CODE = EDQUOT, EIO_CODE = EIO;
 
 // The output's disk refuses bytes: whatever the system's reason, the line
 // files report 5, and the output holds the bytes that were taken, no more.
@@ -101,12 +101,12 @@ TEST_F(JobFaultTest, WriteFailuresLeaveTheBytesTakenAndAreReported) {
     FileOffset write_limit;
     ResultCode write_error;
   } cases[] = {
-      {"ENOSPC at the first write", 0, kENOSPC},
-      {"ENOSPC in the middle", 15000, kENOSPC},
-      {"EDQUOT in the middle", 15000, kEDQUOT},
-      {"ENOSPC at the final flush", end - 5, kENOSPC},
-      {"EDQUOT at the final flush", end - 1, kEDQUOT},
-      {"EIO in the middle", 12345, kEIO},
+      {"ENOSPC at the first write", 0, ENOSPC_CODE},
+      {"ENOSPC in the middle", 15000, ENOSPC_CODE},
+      {"EDQUOT in the middle", 15000, EDQUOT_CODE},
+      {"ENOSPC at the final flush", end - 5, ENOSPC_CODE},
+      {"EDQUOT at the final flush", end - 1, EDQUOT_CODE},
+      {"EIO in the middle", 12345, EIO_CODE},
   };
   ASSERT_GT(end, 25000u);
   for (const auto& c : cases) {
@@ -128,11 +128,11 @@ TEST_F(JobFaultTest, AFailedCommitOrCloseOfTheOutputIsReported) {
     const char* what;
     ResultCode commit, close;
   } cases[] = {
-      {"commit fails with EIO", kEIO, SUCCESS},
-      {"commit fails with ENOSPC", kENOSPC, SUCCESS},
-      {"commit fails with EDQUOT", kEDQUOT, SUCCESS},
-      {"close fails with EIO", SUCCESS, kEIO},
-      {"both fail", kEIO, kEIO},
+      {"commit fails with EIO", EIO_CODE, SUCCESS},
+      {"commit fails with ENOSPC", ENOSPC_CODE, SUCCESS},
+      {"commit fails with EDQUOT", EDQUOT_CODE, SUCCESS},
+      {"close fails with EIO", SUCCESS, EIO_CODE},
+      {"both fail", EIO_CODE, EIO_CODE},
   };
   for (const auto& c : cases) {
     FileFaults& faults = files_.FaultsFor(output_name_);
@@ -147,8 +147,8 @@ TEST_F(JobFaultTest, AFailedCommitOrCloseOfTheOutputIsReported) {
 // The input only gave its lines; nothing is lost when it fails to close.
 TEST_F(JobFaultTest, AFailedCommitOrCloseOfTheInputCostsNothing) {
   FileFaults& faults = files_.FaultsFor(input_name_);
-  faults.commit = kEIO;
-  faults.close = kEIO;
+  faults.commit = EIO_CODE;
+  faults.close = EIO_CODE;
   EXPECT_EQ(RunAndCheckTheEndState("input close fails"), Requests{});
   EXPECT_EQ(ReadBytes(output_name_), expected_);
 }
@@ -161,9 +161,9 @@ TEST_F(JobFaultTest, ReadErrorsEndTheInputAndAreReported) {
     FileOffset read_limit;
     ResultCode read_error;
   } cases[] = {
-      {"EIO at the first byte", 0, kEIO},
-      {"EIO in the middle", 15000, kEIO},
-      {"EIO near the end", input_.size() - 1, kEIO},
+      {"EIO at the first byte", 0, EIO_CODE},
+      {"EIO in the middle", 15000, EIO_CODE},
+      {"EIO near the end", input_.size() - 1, EIO_CODE},
       {"ESTALE in the middle", 22000, ESTALE},
   };
   for (const auto& c : cases) {
@@ -200,7 +200,11 @@ TEST_F(JobFaultTest, FailuresWhileOpeningAreReportedWithTheirCode) {
        {.size = EOVERFLOW},
        opening(EOVERFLOW, input_name_),
        true},
-      {"the input cannot be opened", true, {.open = kEIO}, opening(kEIO, input_name_), true},
+      {"the input cannot be opened",
+       true,
+       {.open = EIO_CODE},
+       opening(EIO_CODE, input_name_),
+       true},
       {"too many open files for the output",
        false,
        {.open = ERR_TOO_MANY_OPEN_FILES},
@@ -211,7 +215,11 @@ TEST_F(JobFaultTest, FailuresWhileOpeningAreReportedWithTheirCode) {
        {.size = EOVERFLOW},
        opening(EOVERFLOW, output_name_),
        false},
-      {"the output cannot be emptied", false, {.create = kEIO}, opening(kEIO, output_name_), true},
+      {"the output cannot be emptied",
+       false,
+       {.create = EIO_CODE},
+       opening(EIO_CODE, output_name_),
+       true},
   };
   for (const auto& c : cases) {
     WriteBytes(output_name_, "stale output\r\n");
@@ -226,13 +234,13 @@ TEST_F(JobFaultTest, FailuresWhileOpeningAreReportedWithTheirCode) {
 // mounted in a mount namespace of a child process of its own so that nothing
 // of it outlives the test. Where mounting is not permitted the test is
 // skipped.
-constexpr int kCannotMount = 77;
+constexpr int CANNOT_MOUNT = 77;
 
 int ConvertOntoASmallDisk(const std::string& input, const fs::path& dir) {
-  if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return kCannotMount;
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kCannotMount;
+  if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return CANNOT_MOUNT;
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return CANNOT_MOUNT;
   const fs::path small = dir / "small";
-  if (mount("identstrip-test", small.c_str(), "tmpfs", 0, "size=64k") != 0) return kCannotMount;
+  if (mount("identstrip-test", small.c_str(), "tmpfs", 0, "size=64k") != 0) return CANNOT_MOUNT;
 
   const std::string output = (small / "out.txa").string();
   testing::RecordingWindow window;
@@ -260,7 +268,7 @@ TEST(RealDiskFull, TheOutputHoldsWhatFitAndTheFailureIsReported) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == kCannotMount) {
+  if (WEXITSTATUS(status) == CANNOT_MOUNT) {
     GTEST_SKIP() << "mounting a small tmpfs is not permitted here (no CAP_SYS_ADMIN and no user "
                     "namespaces), so the real disk-full case is not run";
   }

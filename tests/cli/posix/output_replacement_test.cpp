@@ -24,9 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using identstrip::testing::ModelConvert;
 
-const std::string kInput = "!!> IDENT(7),PRE(A)\r\nline\r\n";
-const std::string kConverted = "!!> PRE(A)\r\nline\r\n";
-const std::string kEarlier = "an earlier output\r\n";
+const std::string INPUT_TEXT = "!!> IDENT(7),PRE(A)\r\nline\r\n";
+const std::string CONVERTED = "!!> PRE(A)\r\nline\r\n";
+const std::string EARLIER = "an earlier output\r\n";
 
 // Large enough to meet a file size limit of 64 KiB.
 std::string LargeExport() {
@@ -80,7 +80,7 @@ struct Before {
   void (*prepare)(const fs::path& folder);
   mode_t mode;                    // of the output afterwards
   std::vector<std::string> left;  // every name in the folder afterwards
-  const char* untouched;          // a file that keeps kEarlier, or nullptr
+  const char* untouched;          // a file that keeps EARLIER, or nullptr
 };
 
 TEST_P(ReplacementTest, TheNameGetsTheWholeConversionAndNothingElseChanges) {
@@ -88,7 +88,7 @@ TEST_P(ReplacementTest, TheNameGetsTheWholeConversionAndNothingElseChanges) {
       {"nothing", [](const fs::path&) {}, 0644, {"in.txa", "out.txa"}, nullptr},
       {"an earlier output, whose permissions stay",
        [](const fs::path& f) {
-         WriteBytes(f / "out.txa", kEarlier);
+         WriteBytes(f / "out.txa", EARLIER);
          fs::permissions(f / "out.txa", fs::perms(0640));
        },
        0640,
@@ -96,7 +96,7 @@ TEST_P(ReplacementTest, TheNameGetsTheWholeConversionAndNothingElseChanges) {
        nullptr},
       {"a symbolic link, which is replaced, not followed",
        [](const fs::path& f) {
-         WriteBytes(f / "target.txa", kEarlier);
+         WriteBytes(f / "target.txa", EARLIER);
          fs::create_symlink("target.txa", f / "out.txa");
        },
        0644,
@@ -109,7 +109,7 @@ TEST_P(ReplacementTest, TheNameGetsTheWholeConversionAndNothingElseChanges) {
        nullptr},
       {"a file with another hard link, which keeps the earlier contents",
        [](const fs::path& f) {
-         WriteBytes(f / "other.txa", kEarlier);
+         WriteBytes(f / "other.txa", EARLIER);
          fs::create_hard_link(f / "other.txa", f / "out.txa");
        },
        0644,
@@ -118,26 +118,26 @@ TEST_P(ReplacementTest, TheNameGetsTheWholeConversionAndNothingElseChanges) {
   };
   for (const Before& c : cases) {
     for (const auto& name : FilesIn(folder_.Path())) fs::remove(At(name.c_str()));
-    WriteBytes(At("in.txa"), kInput);
+    WriteBytes(At("in.txa"), INPUT_TEXT);
     c.prepare(folder_.Path());
     const auto result = Run({"in.txa", "-o", "out.txa"});
     EXPECT_EQ(result.exit_code, 0) << c.what << ": " << result.errors;
-    EXPECT_EQ(ReadBytes(At("out.txa")), kConverted) << c.what;
+    EXPECT_EQ(ReadBytes(At("out.txa")), CONVERTED) << c.what;
     EXPECT_EQ(ModeOf(At("out.txa")), S_IFREG | c.mode) << c.what;
     EXPECT_EQ(FilesIn(folder_.Path()), c.left) << c.what;
     if (c.untouched != nullptr) {
-      EXPECT_EQ(ReadBytes(At(c.untouched)), kEarlier) << c.what;
+      EXPECT_EQ(ReadBytes(At(c.untouched)), EARLIER) << c.what;
     }
   }
 }
 
 TEST_P(ReplacementTest, AFailedRunLeavesTheEarlierOutputAndNoTemporary) {
   WriteBytes(At("in.txa"), LargeExport());
-  WriteBytes(At("out.txa"), kEarlier);
+  WriteBytes(At("out.txa"), EARLIER);
   const auto result = Run({"in.txa", "-o", "out.txa"}, LimitFileSize);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.errors, "identstrip-cli: out.txa: cannot write: File too large\n");
-  EXPECT_EQ(ReadBytes(At("out.txa")), kEarlier);
+  EXPECT_EQ(ReadBytes(At("out.txa")), EARLIER);
   EXPECT_EQ(FilesIn(folder_.Path()), (std::vector<std::string>{"in.txa", "out.txa"}));
 }
 
@@ -145,7 +145,7 @@ TEST_P(ReplacementTest, AnInterruptedRunLeavesTheEarlierOutputAndNoTemporary) {
   std::string large;
   for (int i = 0; i < 20; ++i) large += LargeExport();
   WriteBytes(At("in.txa"), large);
-  WriteBytes(At("out.txa"), kEarlier);
+  WriteBytes(At("out.txa"), EARLIER);
   BackgroundCli run(
       {"in.txa", "-o", "out.txa"}, folder_.Path(),
       [this] { ::setenv("IDENTSTRIP_FAULTS", GetParam().faults.c_str(), 1); },
@@ -157,7 +157,7 @@ TEST_P(ReplacementTest, AnInterruptedRunLeavesTheEarlierOutputAndNoTemporary) {
   EXPECT_EQ(run.EndingSignal(), SIGTERM);
   EXPECT_EQ(run.Errors(),
             "identstrip-cli: out.txa: interrupted; the unfinished output was removed\n");
-  EXPECT_EQ(ReadBytes(At("out.txa")), kEarlier);
+  EXPECT_EQ(ReadBytes(At("out.txa")), EARLIER);
   EXPECT_EQ(FilesIn(folder_.Path()), (std::vector<std::string>{"in.txa", "out.txa"}));
 }
 
@@ -187,18 +187,18 @@ TEST(UnreplaceableOutputTest, AnotherUsersOutputInAStickyFolderStays) {
   const fs::path shared = folder.Path() / "shared";
   fs::create_directory(shared);
   fs::permissions(shared, fs::perms(01777));
-  WriteBytes(folder.Path() / "in.txa", kInput);
+  WriteBytes(folder.Path() / "in.txa", INPUT_TEXT);
   fs::permissions(folder.Path() / "in.txa", fs::perms(0644));
-  WriteBytes(shared / "out.txa", kEarlier);
+  WriteBytes(shared / "out.txa", EARLIER);
   fs::permissions(shared / "out.txa", fs::perms(0666));
   const auto result = RunProgram(program, {"in.txa", "-o", "shared/out.txa"},
                                  {.folder = folder.Path(), .in_child = AsAnotherUser()});
-  if (result.exit_code == kCannotSwitchUser) GTEST_SKIP() << result.errors;
+  if (result.exit_code == CANNOT_SWITCH_USER) GTEST_SKIP() << result.errors;
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.errors,
             "identstrip-cli: shared/out.txa: cannot write: the folder shared/ has the sticky bit "
             "and the file is another user's: only its owner may replace it\n");
-  EXPECT_EQ(ReadBytes(shared / "out.txa"), kEarlier);
+  EXPECT_EQ(ReadBytes(shared / "out.txa"), EARLIER);
   EXPECT_EQ(FilesIn(shared), std::vector<std::string>{"out.txa"});
 }
 
@@ -232,7 +232,7 @@ TEST(UnreplaceableOutputTest, TheEarlierOutputStaysAndTheMessageSaysWhatIsLeft) 
   for (const Case& c : cases) {
     TempDir folder;
     WriteBytes(folder.Path() / "in.txa", large);
-    WriteBytes(folder.Path() / "out.txa", kEarlier);
+    WriteBytes(folder.Path() / "out.txa", EARLIER);
     if (c.append_only && !SetAppendOnly(folder.Path(), true)) {
       std::printf("%s: not supported here\n", c.what);
       continue;
@@ -243,7 +243,7 @@ TEST(UnreplaceableOutputTest, TheEarlierOutputStaysAndTheMessageSaysWhatIsLeft) 
                                     .in_child = c.in_child});
     if (c.append_only) SetAppendOnly(folder.Path(), false);
     EXPECT_EQ(result.exit_code, 1) << c.what;
-    EXPECT_EQ(ReadBytes(folder.Path() / "out.txa"), kEarlier) << c.what;
+    EXPECT_EQ(ReadBytes(folder.Path() / "out.txa"), EARLIER) << c.what;
     const auto left = FilesIn(folder.Path());
     if (!c.temporary_left) {
       EXPECT_EQ(left, (std::vector<std::string>{"in.txa", "out.txa"})) << c.what;
@@ -265,7 +265,7 @@ TEST(UnreplaceableOutputTest, TheEarlierOutputStaysAndTheMessageSaysWhatIsLeft) 
 // never goes into it, and what it held stays.
 TEST(StandardErrorTest, IsNeverAnOutput) {
   TempDir folder;
-  WriteBytes(folder.Path() / "x.txa", kInput);
+  WriteBytes(folder.Path() / "x.txa", INPUT_TEXT);
   struct Case {
     const char* output;
     int flags;

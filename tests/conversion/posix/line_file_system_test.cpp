@@ -10,8 +10,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 
+#include "conversion/failure_cause.h"
 #include "conversion/line_file.h"
 #include "conversion/posix/posix_file_system.h"
 #include "tests/conversion/file_system_fixture.h"
@@ -21,7 +24,7 @@ namespace identstrip {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::kContent;
+using testing::CONTENT;
 using testing::PathCase;
 using testing::PathOfLength;
 using testing::ReadBytes;
@@ -57,7 +60,7 @@ TEST_F(LineFileSystemTest, OpenCodes) {
       {loop_, ERR_PATH_NOT_FOUND},
   };
   for (const auto& c : cases) EXPECT_EQ(Open(c.path), c.code) << c.path;
-  EXPECT_EQ(ReadBytes(read_only_), kContent);
+  EXPECT_EQ(ReadBytes(read_only_), CONTENT);
 }
 
 TEST_F(LineFileSystemTest, CreateCodes) {
@@ -72,7 +75,7 @@ TEST_F(LineFileSystemTest, CreateCodes) {
   };
   for (const auto& c : cases) EXPECT_EQ(Create(c.path), c.code) << c.path;
   EXPECT_EQ(ReadBytes(dir_.File("new.txa")), "");
-  EXPECT_EQ(ReadBytes(read_only_), kContent) << "a refused create leaves the file alone";
+  EXPECT_EQ(ReadBytes(read_only_), CONTENT) << "a refused create leaves the file alone";
 }
 
 TEST_F(LineFileSystemTest, RemoveCodes) {
@@ -86,15 +89,15 @@ TEST_F(LineFileSystemTest, RemoveCodes) {
   };
   for (const auto& c : cases) EXPECT_EQ(Remove(c.path), c.code) << c.path;
   EXPECT_FALSE(fs::exists(file_));
-  EXPECT_EQ(ReadBytes(read_only_), kContent) << "a read-only file is never deleted";
+  EXPECT_EQ(ReadBytes(read_only_), CONTENT) << "a read-only file is never deleted";
   EXPECT_TRUE(fs::is_directory(folder_));
 }
 
 TEST_F(LineFileSystemTest, TheFullPathMayHave260CharactersButNoMore) {
   const std::string longest = PathOfLength(dir_.Path() / "a", 260);
   const std::string too_long = PathOfLength(dir_.Path() / "b", 261);
-  WriteBytes(longest, kContent);
-  WriteBytes(too_long, kContent);
+  WriteBytes(longest, CONTENT);
+  WriteBytes(too_long, CONTENT);
   ASSERT_EQ(longest.size(), 260u);
   ASSERT_EQ(too_long.size(), 261u);
 
@@ -102,7 +105,7 @@ TEST_F(LineFileSystemTest, TheFullPathMayHave260CharactersButNoMore) {
   EXPECT_EQ(Open(too_long), ERR_INVALID_FILENAME);
   EXPECT_EQ(Create(too_long), ERR_INVALID_FILENAME);
   EXPECT_EQ(Remove(too_long), ERR_INVALID_FILENAME);
-  EXPECT_EQ(ReadBytes(too_long), kContent);
+  EXPECT_EQ(ReadBytes(too_long), CONTENT);
 }
 
 class ScopedCurrentDirectory {
@@ -139,7 +142,7 @@ TEST_F(LineFileSystemTest, AnOpenFileIsProtectedWhateverThePathSaysWithinTheProc
     EXPECT_EQ(Create(other), ERR_ACCESS_DENIED) << other;
     EXPECT_EQ(Remove(other), ERR_ACCESS_DENIED) << other;
   }
-  EXPECT_EQ(ReadBytes(file_), kContent);
+  EXPECT_EQ(ReadBytes(file_), CONTENT);
   holder.Close();
   EXPECT_EQ(Open(hard), SUCCESS) << "closing releases the file";
 }
@@ -153,7 +156,7 @@ TEST_F(LineFileSystemTest, ConvertingAFileOntoItselfStopsAtTheOutput) {
   EXPECT_EQ(output.Open(MODE_READ_WRITE_DENY_WRITE), ERR_ACCESS_DENIED);
   EXPECT_EQ(output.Remove(), ERR_ACCESS_DENIED);
   input.Close();
-  EXPECT_EQ(ReadBytes(file_), kContent);
+  EXPECT_EQ(ReadBytes(file_), CONTENT);
 }
 
 // Runs `hold` in a child process until `check` is done in this one.
@@ -188,7 +191,7 @@ TEST_F(LineFileSystemTest, AnOpenFileIsProtectedFromOtherProcesses) {
     EXPECT_EQ(Create(file_), ERR_ACCESS_DENIED);
     EXPECT_EQ(Remove(file_), ERR_ACCESS_DENIED);
     // Others may still read it.
-    EXPECT_EQ(ReadBytes(file_), kContent);
+    EXPECT_EQ(ReadBytes(file_), CONTENT);
   });
   EXPECT_EQ(Open(file_), SUCCESS);
 }
@@ -211,12 +214,50 @@ TEST(ErrnoMapping, MapsTheSystemErrorsToTheCodes) {
       {ENAMETOOLONG, ERR_INVALID_FILENAME},
       {EMFILE, ERR_TOO_MANY_OPEN_FILES},
       {ENFILE, ERR_TOO_MANY_OPEN_FILES},
-      {EIO, EIO},
-      {ENOSPC, ENOSPC},
+      {ENOMEM, ERR_NOT_ENOUGH_MEMORY},
+      // A full disk is refused access, as Windows refuses it.
+      {ENOSPC, ERR_ACCESS_DENIED},
+      {EDQUOT, ERR_ACCESS_DENIED},
+      // The numbers Windows gives these failures, never the errno: EIO is 5,
+      // Access Denied, and EEXIST 17.
+      {EIO, 1117},
+      {EEXIST, 80},
+      {EINVAL, 87},
+      {EFBIG, 223},
+      {ENXIO, 55},
+      {ESTALE, 31},
   };
-  for (const auto& c : cases) EXPECT_EQ(MapErrno(c.error, missing), c.code) << c.error;
+  for (const auto& c : cases) {
+    EXPECT_EQ(MapErrno(c.error, missing), c.code) << c.error;
+    EXPECT_EQ(LastFailureCause(),
+              (FailureCause{FailureKind::System, static_cast<std::uint32_t>(c.error)}))
+        << "the errno stays in the cause: " << c.error;
+  }
   EXPECT_EQ(MapErrno(ENOENT, dir.File("gone/missing.txa")), ERR_PATH_NOT_FOUND);
   EXPECT_EQ(MapErrno(ENOENT, missing, /*creating=*/true), ERR_PATH_NOT_FOUND);
+}
+
+// No errno reaches a code that names another failure: whatever the system
+// says, the window never shows "Access Denied" or "File Not Found" for it
+// unless it means that.
+TEST(ErrnoMapping, NoErrnoBecomesTheCodeOfAnotherFailure) {
+  const std::map<ResultCode, std::set<int>> meaning = {
+      {ERR_FILE_NOT_FOUND, {ENOENT}},
+      {ERR_PATH_NOT_FOUND, {ENOTDIR, ELOOP}},
+      {ERR_TOO_MANY_OPEN_FILES, {EMFILE, ENFILE}},
+      {ERR_ACCESS_DENIED, {EACCES, EPERM, EROFS, EISDIR, ETXTBSY, EBUSY, EAGAIN, ENOSPC, EDQUOT}},
+      {ERR_NOT_ENOUGH_MEMORY, {ENOMEM}},
+      {ERR_INVALID_FILENAME, {ENAMETOOLONG, EILSEQ}},
+  };
+  for (int error = 1; error < 200; ++error) {
+    const ResultCode code = ResultCodeOfErrno(error);
+    EXPECT_NE(code, SUCCESS) << error;
+    if (ResultCodeName(code).empty()) continue;
+    const auto meant = meaning.find(code);
+    EXPECT_TRUE(meant != meaning.end() && meant->second.count(error) == 1)
+        << "errno " << error << " (" << SystemErrorText(static_cast<std::uint32_t>(error))
+        << ") becomes " << code << " " << ResultCodeName(code);
+  }
 }
 
 TEST(FullPath, MakesPathsAbsoluteAndNormal) {

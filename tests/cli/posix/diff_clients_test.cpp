@@ -11,11 +11,11 @@ namespace identstrip::cli::testing {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr char kOld[] = "!!> IDENT(1),PRE(APP)\r\nsame\r\nold line\r\n";
-constexpr char kOldConverted[] = "!!> PRE(APP)\r\nsame\r\nold line\r\n";
-constexpr char kIdentsOnly[] = "!!> IDENT(77),PRE(APP)\r\nsame\r\nold line\r\n";
-constexpr char kNew[] = "!!> IDENT(78),PRE(APP)\r\nsame\r\nnew line\r\n";
-constexpr char kNewConverted[] = "!!> PRE(APP)\r\nsame\r\nnew line\r\n";
+constexpr char OLD[] = "!!> IDENT(1),PRE(APP)\r\nsame\r\nold line\r\n";
+constexpr char OLD_CONVERTED[] = "!!> PRE(APP)\r\nsame\r\nold line\r\n";
+constexpr char IDENTS_ONLY[] = "!!> IDENT(77),PRE(APP)\r\nsame\r\nold line\r\n";
+constexpr char NEW[] = "!!> IDENT(78),PRE(APP)\r\nsame\r\nnew line\r\n";
+constexpr char NEW_CONVERTED[] = "!!> PRE(APP)\r\nsame\r\nnew line\r\n";
 
 class DiffClients : public ::testing::Test {
  protected:
@@ -83,21 +83,21 @@ class DiffClients : public ::testing::Test {
 TEST_F(DiffClients, FoldersOfExports) {
   fs::create_directories(runs_.Work() / "exports-2025");
   fs::create_directories(runs_.Work() / "exports-2026");
-  WriteBytes(runs_.Work() / "exports-2025" / "Sales.TXA", kOld);
-  WriteBytes(runs_.Work() / "exports-2026" / "Sales.TXA", kNew);
+  WriteBytes(runs_.Work() / "exports-2025" / "Sales.TXA", OLD);
+  WriteBytes(runs_.Work() / "exports-2026" / "Sales.TXA", NEW);
   Ok(CliPath(), {"--compare", "meld", "exports-2025", "exports-2026"}, runs_.Work());
   const auto record = runs_.Record();
   ASSERT_TRUE(record.ran);
-  EXPECT_EQ(record.Bytes(1, "Sales.TXA"), kOldConverted);
-  EXPECT_EQ(record.Bytes(2, "Sales.TXA"), kNewConverted);
+  EXPECT_EQ(record.Bytes(1, "Sales.TXA"), OLD_CONVERTED);
+  EXPECT_EQ(record.Bytes(2, "Sales.TXA"), NEW_CONVERTED);
 }
 
 TEST_F(DiffClients, GitDifftoolSetUpByGitInstall) {
   GitRepository();
-  Write("APP.TXA", kOld);
+  Write("APP.TXA", OLD);
   Write("notes.c", "int x;\n");
   Commit("first");
-  Write("APP.TXA", kNew);
+  Write("APP.TXA", NEW);
   Write("notes.c", "int y;\n");
   const std::string installed = Ok(CliPath(), {"--git-install", "--compare", "meld"}, Repository());
   EXPECT_NE(installed.find("set difftool.clarion.cmd = identstrip-cli --compare meld "
@@ -110,8 +110,8 @@ TEST_F(DiffClients, GitDifftoolSetUpByGitInstall) {
   ASSERT_TRUE(record.ran);
   ASSERT_EQ(record.arguments.size(), 2u);
   EXPECT_EQ(PathOf(record.arguments[1]).filename(), "APP.TXA");
-  EXPECT_EQ(record.Bytes(1), kOldConverted);
-  EXPECT_EQ(record.Bytes(2), kNewConverted);
+  EXPECT_EQ(record.Bytes(1), OLD_CONVERTED);
+  EXPECT_EQ(record.Bytes(2), NEW_CONVERTED);
 
   // A difftool for every file still shows a .c file as it is.
   fs::remove_all(runs_.RecordFolder());
@@ -125,23 +125,23 @@ TEST_F(DiffClients, GitDifftoolSetUpByGitInstall) {
   Git({"difftool", "--dir-diff", "-t", "clarion"});
   record = runs_.Record();
   ASSERT_TRUE(record.ran);
-  EXPECT_EQ(record.Bytes(1, "APP.TXA"), kOldConverted);
-  EXPECT_EQ(record.Bytes(2, "APP.TXA"), kNewConverted);
+  EXPECT_EQ(record.Bytes(1, "APP.TXA"), OLD_CONVERTED);
+  EXPECT_EQ(record.Bytes(2, "APP.TXA"), NEW_CONVERTED);
   EXPECT_EQ(record.Bytes(1, "notes.c"), "int x;\n");
   EXPECT_EQ(record.Bytes(2, "notes.c"), "int y;\n");
   EXPECT_EQ(record.modes.at("2/APP.TXA"), "read-only");
   EXPECT_EQ(FilesIn(runs_.Temporary()), std::vector<std::string>());
   // The work tree is as it was.
-  EXPECT_EQ(ReadBytes(Repository() / "APP.TXA"), kNew);
+  EXPECT_EQ(ReadBytes(Repository() / "APP.TXA"), NEW);
 }
 
 // Each tool of the recipes, named as the recipe names it, with its waiting
 // option; installed again, the difftool takes the new program.
 TEST_F(DiffClients, GitDifftoolRecipes) {
   GitRepository();
-  Write("APP.TXA", kOld);
+  Write("APP.TXA", OLD);
   Commit("first");
-  Write("APP.TXA", kNew);
+  Write("APP.TXA", NEW);
   for (const std::vector<std::string>& tool :
        {std::vector<std::string>{"meld"}, std::vector<std::string>{"kdiff3"},
         std::vector<std::string>{"vimdiff"}, std::vector<std::string>{"code", "--wait", "--diff"},
@@ -157,20 +157,20 @@ TEST_F(DiffClients, GitDifftoolRecipes) {
     ASSERT_EQ(record.arguments.size(), tool.size() + 1);
     EXPECT_EQ(std::vector<std::string>(record.arguments.begin(), record.arguments.end() - 2),
               std::vector<std::string>(tool.begin() + 1, tool.end()));
-    EXPECT_EQ(record.Bytes(tool.size()), kOldConverted);
-    EXPECT_EQ(record.Bytes(tool.size() + 1), kNewConverted);
+    EXPECT_EQ(record.Bytes(tool.size()), OLD_CONVERTED);
+    EXPECT_EQ(record.Bytes(tool.size() + 1), NEW_CONVERTED);
   }
 }
 
 TEST_F(DiffClients, GitLogAfterGitInstallShowsRealChangesOnly) {
   GitRepository();
-  Write("APP.TXA", kOld);
+  Write("APP.TXA", OLD);
   Commit("first");
   Ok(CliPath(), {"--git-install"}, Repository());
   Commit("attributes");
-  Write("APP.TXA", kIdentsOnly);
+  Write("APP.TXA", IDENTS_ONLY);
   Commit("idents only");
-  Write("APP.TXA", kNew);
+  Write("APP.TXA", NEW);
   Commit("real change");
 
   const std::string idents = Git({"log", "-p", "-1", "--format=%s", "HEAD~1"});
@@ -252,10 +252,10 @@ TEST_F(DiffClients, SvnDiffCmd) {
   const std::string config = "--config-dir=" + (home_.Path() / "svn").string();
   Ok("svn", {config, "checkout", "-q", "file://" + server.string(), checkout.string()},
      runs_.Work());
-  WriteBytes(checkout / "APP.TXA", kOld);
+  WriteBytes(checkout / "APP.TXA", OLD);
   Ok("svn", {config, "add", "-q", "APP.TXA"}, checkout);
   Ok("svn", {config, "commit", "-q", "-m", "first", "--username", "test"}, checkout);
-  WriteBytes(checkout / "APP.TXA", kNew);
+  WriteBytes(checkout / "APP.TXA", NEW);
 
   const std::string diff = Ok(
       "svn", {config, "diff", "--diff-cmd", "identstrip-cli", "-x", "--compare diff -u"}, checkout);
@@ -273,8 +273,8 @@ TEST_F(DiffClients, SvnDiffCmd) {
   EXPECT_EQ(record.arguments[0], "-L");
   EXPECT_EQ(record.arguments[1], "APP.TXA\t(revision 1)");
   EXPECT_EQ(record.arguments[3], "APP.TXA\t(working copy)");
-  EXPECT_EQ(record.Bytes(5), kOldConverted);
-  EXPECT_EQ(record.Bytes(6), kNewConverted);
+  EXPECT_EQ(record.Bytes(5), OLD_CONVERTED);
+  EXPECT_EQ(record.Bytes(6), NEW_CONVERTED);
 }
 
 // Mercurial's extdiff passes the two files when one changed and two folders
@@ -284,30 +284,30 @@ TEST_F(DiffClients, MercurialExtdiff) {
   Ok("hg", {"init"}, Repository());
   WriteBytes(Repository() / ".hg" / "hgrc",
              "[extdiff]\ncmd.clarion = identstrip-cli\nopts.clarion = --compare meld\n");
-  Write("APP.TXA", kOld);
-  Write("dict.txd", kOld);
+  Write("APP.TXA", OLD);
+  Write("dict.txd", OLD);
   Ok("hg", {"commit", "-q", "-A", "-m", "first"}, Repository());
 
   // extdiff exits with 1 when it had changes to show, whatever the program said.
-  Write("APP.TXA", kNew);
+  Write("APP.TXA", NEW);
   Ok("hg", {"clarion"}, Repository(), 1);
   auto record = runs_.Record();
   ASSERT_TRUE(record.ran);
   ASSERT_EQ(record.arguments.size(), 2u);
   EXPECT_EQ(PathOf(record.arguments[1]).filename(), "APP.TXA");
-  EXPECT_EQ(record.Bytes(1), kOldConverted);
-  EXPECT_EQ(record.Bytes(2), kNewConverted);
+  EXPECT_EQ(record.Bytes(1), OLD_CONVERTED);
+  EXPECT_EQ(record.Bytes(2), NEW_CONVERTED);
 
   fs::remove_all(runs_.RecordFolder());
-  Write("dict.txd", kNew);
+  Write("dict.txd", NEW);
   Ok("hg", {"extdiff", "-p", "identstrip-cli", "-o", "--compare", "-o", "meld"}, Repository(), 1);
   record = runs_.Record();
   ASSERT_TRUE(record.ran);
   ASSERT_EQ(record.arguments.size(), 2u);
-  EXPECT_EQ(record.Bytes(1, "APP.TXA"), kOldConverted);
-  EXPECT_EQ(record.Bytes(2, "APP.TXA"), kNewConverted);
-  EXPECT_EQ(record.Bytes(1, "dict.txd"), kOldConverted);
-  EXPECT_EQ(record.Bytes(2, "dict.txd"), kNewConverted);
+  EXPECT_EQ(record.Bytes(1, "APP.TXA"), OLD_CONVERTED);
+  EXPECT_EQ(record.Bytes(2, "APP.TXA"), NEW_CONVERTED);
+  EXPECT_EQ(record.Bytes(1, "dict.txd"), OLD_CONVERTED);
+  EXPECT_EQ(record.Bytes(2, "dict.txd"), NEW_CONVERTED);
   EXPECT_EQ(FilesIn(runs_.Temporary()), std::vector<std::string>());
 }
 

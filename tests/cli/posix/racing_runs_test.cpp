@@ -31,8 +31,8 @@ namespace fs = std::filesystem;
 using identstrip::testing::ModelConvert;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMaxRounds = 300;
-constexpr auto kMaxTime = std::chrono::seconds(8);
+constexpr int MAX_ROUNDS = 300;
+constexpr auto MAX_TIME = std::chrono::seconds(8);
 
 // A few lines of a given IDENT, so that the two runs' conversions differ.
 std::string Export(char tag) {
@@ -52,9 +52,9 @@ TEST(RacingRunsTest, TwoRunsOntoOneOutputLeaveTheOneThatSucceeded) {
   WriteBytes(folder.Path() / "y.txa", y);
   const fs::path out = folder.Path() / "out.txa";
 
-  const auto deadline = Clock::now() + kMaxTime;
+  const auto deadline = Clock::now() + MAX_TIME;
   int rounds = 0;
-  for (; rounds < kMaxRounds && Clock::now() < deadline; ++rounds) {
+  for (; rounds < MAX_ROUNDS && Clock::now() < deadline; ++rounds) {
     fs::remove(out);
     BackgroundCli first({"x.txa", "-o", "out.txa"}, folder.Path());
     BackgroundCli second({"y.txa", "-o", "out.txa"}, folder.Path());
@@ -150,7 +150,7 @@ TEST(RacingRunsTest, AFailingRunNeverRemovesAnInputMovedOntoItsOutputName) {
     const struct rlimit limit = {16 * 1024, 16 * 1024};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
   };
-  const auto deadline = Clock::now() + kMaxTime;
+  const auto deadline = Clock::now() + MAX_TIME;
   int rounds = 0;
   for (; rounds < 300 && Clock::now() < deadline; ++rounds) {
     fs::remove(out);
@@ -204,7 +204,7 @@ TEST_P(NameSwapTest, NeverWritesAnInput) {
   if (!NameSwapper::Supported(output, decoy)) GTEST_SKIP() << "no RENAME_EXCHANGE here";
 
   NameSwapper swapper(output, decoy);
-  const auto deadline = Clock::now() + kMaxTime;
+  const auto deadline = Clock::now() + MAX_TIME;
   int rounds = 0;
   int converted = 0;
   for (; rounds < 200 && Clock::now() < deadline; ++rounds) {
