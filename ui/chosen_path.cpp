@@ -1,12 +1,12 @@
 #include "ui/chosen_path.h"
 
-#include "conversion/path_length.h"
 #include "ui/main_window_definition.h"
+#include "ui/toolkit/window_core.h"
 
 namespace identstrip::ui {
 
 bool FitsEntry(std::string_view path) {
-  return PathLength(path) <= PATH_CAPACITY;
+  return FitsCapacity(path, PATH_CAPACITY);
 }
 
 bool TakesWhole(std::string_view path, Dialogs& dialogs) {

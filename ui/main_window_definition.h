@@ -28,8 +28,8 @@ enum MainWindowVariable : int {
   BOUND_SHOWN_PERCENT = 2,
 };
 
-// Longest path an entry edits, in characters.
-inline constexpr std::size_t PATH_CAPACITY = 254;
+// Longest path an entry edits.
+inline constexpr PathUnits PATH_CAPACITY = 254;
 
 // The titles of the two file choosers, which also name the folder buttons
 // that open them.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ui/main_window_definition.h"
 #include "ui/toolkit/toolkit.h"
 
 // What the behaviour suite needs of a window backend beyond the toolkit
@@ -30,7 +32,14 @@ class BackendDriver {
   virtual Toolkit& UsedToolkit() = 0;
   // Opens the window, waits until it is active, puts the focus in the first
   // entry and forgets the events of opening.
-  virtual void OpenActive(Window& window) = 0;
+  virtual void OpenActive(Window& window) {
+    window.Open();
+    window.SetTimerPeriod(0);
+    WaitUntilActive(window);
+    window.Focus(PROMPT1);
+    RunFor(window, 30);
+    Queued(window);
+  }
   // Lets what is pending arrive and takes the events queued so far.
   virtual std::vector<Event> Events(Window& window) = 0;
 
@@ -65,6 +74,58 @@ class BackendDriver {
   virtual void UseButtonColors(Window& window, Color face, Color text) = 0;
   virtual void RestoreColors(Window& window) = 0;
   virtual Color ButtonTextShown(Window& window, int control) = 0;
+
+  // The keyboard: a key pressed and let go where the focus is; a held key
+  // sends `repeats` more presses, as the keyboard repeats it, before it is
+  // let go. Returns once the window has taken it.
+  enum class Key : std::uint8_t {
+    Tab,
+    ShiftTab,
+    Enter,
+    KeypadEnter,
+    Space,
+    Escape,
+    AltF4,
+    Backspace
+  };
+  virtual void PressKey(Window& window, Key key, int repeats = 0) = 0;
+
+  // The platform runs for a while and the program takes no event, as a
+  // program busy elsewhere; then the events queued so far, as they are.
+  virtual void RunFor(Window& window, int milliseconds) = 0;
+  virtual std::vector<Event> Queued(Window& window) = 0;
+
+  // The window on the screen: active, shown (opened and not closed),
+  // minimised and restored, left for another window and come back to, and
+  // closed with the close box of its frame.
+  virtual bool IsActive(Window& window) = 0;
+  virtual bool IsShown(Window& window) = 0;
+  virtual void Minimize(Window& window) = 0;
+  virtual void Restore(Window& window) = 0;
+  virtual void SwitchAway(Window& window) = 0;
+  virtual void SwitchBack(Window& window) = 0;
+  virtual void ClickCloseBox(Window& window) = 0;
+
+  // The value a progress bar shows.
+  virtual int ShownPercent(Window& window, int control) = 0;
+
+  // Entries: a text put in as typing it would leave it, the caret at its
+  // end; a paste of the clipboard with Ctrl+V where the focus is; how many
+  // times a refused edit has beeped so far.
+  virtual void Fill(Window& window, int control, std::string_view text) = 0;
+  virtual void Paste(Window& window, std::string_view text) = 0;
+  virtual int Beeps(Window& window) = 0;
+
+  // The next message box with `caption` is confirmed once it has been open
+  // for `milliseconds`, from inside its own loop; then whether the window
+  // owned it.
+  virtual void ConfirmNextMessageBoxAfter(Window& window, std::string_view caption,
+                                          int milliseconds) = 0;
+  virtual bool MessageBoxWasOwnedByTheWindow(Window& window) = 0;
+
+  // Returns once the window is the active one; fails the test if it does not
+  // become so in a few seconds.
+  virtual void WaitUntilActive(Window& window) = 0;
 };
 
 BackendDriver& Backend();

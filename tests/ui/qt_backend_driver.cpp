@@ -3,17 +3,25 @@
 // names and labels through Qt's accessibility interfaces.
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
+#include <memory>
 #include <optional>
 
 #include "tests/ui/backend_driver.h"
+#include "tests/ui/modal_driver.h"
 #include "tests/ui/qt_window_fixture.h"
 
 namespace identstrip::ui::testing {
@@ -30,14 +38,6 @@ QColor ToQColor(Color color) {
 class QtBackendDriver final : public BackendDriver {
  public:
   Toolkit& UsedToolkit() override { return TestToolkit(); }
-
-  void OpenActive(Window& window) override {
-    window.Open();
-    window.SetTimerPeriod(0);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Qt(window).TopLevel()));
-    window.Focus(PROMPT1);
-    Qt(window).TakeQueuedEvents();
-  }
 
   std::vector<Event> Events(Window& window) override {
     QCoreApplication::processEvents();
@@ -150,6 +150,99 @@ class QtBackendDriver final : public BackendDriver {
             static_cast<std::uint8_t>(color.blue())};
   }
 
+  void PressKey(Window& window, Key key, int repeats) override {
+    const auto [code, modifiers] = QtKey(key);
+    QWidget* target = QApplication::focusWidget();
+    if (target == nullptr) target = Qt(window).TopLevel();
+    QTest::keyPress(target, code, modifiers);
+    for (int i = 0; i < repeats; ++i) {
+      QKeyEvent repeat(QEvent::KeyPress, code, modifiers, QString(), true);
+      QApplication::sendEvent(target, &repeat);
+    }
+    // The press may have moved the focus or closed the window.
+    target = QApplication::focusWidget();
+    if (target == nullptr) target = Qt(window).TopLevel();
+    QTest::keyRelease(target, code, modifiers);
+  }
+
+  void RunFor(Window&, int milliseconds) override {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+
+  std::vector<Event> Queued(Window& window) override { return Qt(window).TakeQueuedEvents(); }
+
+  bool IsActive(Window& window) override { return Qt(window).TopLevel()->isActiveWindow(); }
+  bool IsShown(Window& window) override { return Qt(window).TopLevel()->isVisible(); }
+
+  void Minimize(Window& window) override {
+    Qt(window).TopLevel()->showMinimized();
+    RunFor(window, 30);
+  }
+
+  void Restore(Window& window) override {
+    Qt(window).TopLevel()->showNormal();
+    RunFor(window, 30);
+  }
+
+  void SwitchAway(Window&) override {
+    other_ = std::make_unique<QWidget>();
+    other_->show();
+    other_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other_.get()));
+  }
+
+  void SwitchBack(Window& window) override {
+    Qt(window).TopLevel()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Qt(window).TopLevel()));
+    other_.reset();
+  }
+
+  // As the window manager closes a window.
+  void ClickCloseBox(Window& window) override { Qt(window).TopLevel()->windowHandle()->close(); }
+
+  int ShownPercent(Window& window, int control) override {
+    return qobject_cast<QProgressBar*>(Widget(window, control))->value();
+  }
+
+  void Fill(Window& window, int control, std::string_view text) override {
+    Entry(window, control)
+        ->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  }
+
+  void Paste(Window&, std::string_view text) override {
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+  }
+
+  int Beeps(Window& window) override { return Qt(window).BeepCount(); }
+
+  void ConfirmNextMessageBoxAfter(Window&, std::string_view caption, int milliseconds) override {
+    modal_ = std::make_unique<ModalDriver>();
+    box_owner_ = nullptr;
+    modal_->WhenNextOpens(
+        [this, caption = QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
+         milliseconds](QWidget* box) {
+          if (box->windowTitle() != caption) return;
+          box_owner_ = box->parentWidget();
+          QTimer::singleShot(milliseconds, box, [box] {
+            qobject_cast<QMessageBox*>(box)->buttons().front()->click();
+          });
+        });
+  }
+
+  void WaitUntilActive(Window& window) override {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Qt(window).TopLevel()))
+        << "the window did not become the active one";
+  }
+
+  bool MessageBoxWasOwnedByTheWindow(Window& window) override {
+    modal_.reset();
+    return box_owner_ != nullptr && box_owner_ == Qt(window).TopLevel();
+  }
+
   // A drag of `data` entering the control and let go there.
   static bool DropData(Window& window, int control, QMimeData& data) {
     QWidget* target = control == 0 ? Qt(window).TopLevel() : Widget(window, control);
@@ -170,7 +263,32 @@ class QtBackendDriver final : public BackendDriver {
     return qobject_cast<QLineEdit*>(Widget(window, control));
   }
 
+  static std::pair<Qt::Key, Qt::KeyboardModifiers> QtKey(Key key) {
+    switch (key) {
+      case Key::Tab:
+        return {Qt::Key_Tab, Qt::NoModifier};
+      case Key::ShiftTab:
+        return {Qt::Key_Backtab, Qt::ShiftModifier};
+      case Key::Enter:
+        return {Qt::Key_Return, Qt::NoModifier};
+      case Key::KeypadEnter:
+        return {Qt::Key_Enter, Qt::KeypadModifier};
+      case Key::Space:
+        return {Qt::Key_Space, Qt::NoModifier};
+      case Key::Escape:
+        return {Qt::Key_Escape, Qt::NoModifier};
+      case Key::AltF4:
+        return {Qt::Key_F4, Qt::AltModifier};
+      case Key::Backspace:
+        return {Qt::Key_Backspace, Qt::NoModifier};
+    }
+    return {Qt::Key_unknown, Qt::NoModifier};
+  }
+
   std::optional<QPalette> saved_;
+  std::unique_ptr<QWidget> other_;  // the window switched to
+  std::unique_ptr<ModalDriver> modal_;
+  QWidget* box_owner_ = nullptr;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The entries edit at most 254 characters: a keystroke or paste past that is
-// refused whole, with a beep.
+// What only the Qt entries show of their capacity: it counts the name in the
+// local 8-bit form the variable holds. The entries' rules themselves are the
+// behaviour suite's.
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -8,7 +9,7 @@
 namespace identstrip::ui {
 namespace {
 
-class EntryLimitTest : public MainWindowTest, public ::testing::WithParamInterface<int> {
+class QtEntryLimitTest : public MainWindowTest, public ::testing::WithParamInterface<int> {
  protected:
   QLineEdit* Edited() {
     window_->Focus(GetParam());
@@ -21,52 +22,7 @@ class EntryLimitTest : public MainWindowTest, public ::testing::WithParamInterfa
   }
 };
 
-TEST_P(EntryLimitTest, TypingThe255thCharacterIsRefusedWithABeep) {
-  OpenActive();
-  QLineEdit* entry = Edited();
-  QTest::keyClicks(entry, QString(253, 'a'));
-  QTest::keyClick(entry, Qt::Key_B);
-  EXPECT_EQ(entry->text().size(), 254);
-  EXPECT_EQ(qt_->BeepCount(), 0);
-  QTest::keyClick(entry, Qt::Key_C);
-  EXPECT_EQ(entry->text(), QString(253, 'a') + "b");
-  EXPECT_EQ(qt_->BeepCount(), 1);
-  QTest::keyClick(entry, Qt::Key_D);
-  EXPECT_EQ(qt_->BeepCount(), 2);
-  // A full entry can still be edited.
-  QTest::keyClick(entry, Qt::Key_Backspace);
-  QTest::keyClick(entry, Qt::Key_E);
-  EXPECT_EQ(entry->text(), QString(253, 'a') + "e");
-  EXPECT_EQ(qt_->BeepCount(), 2);
-}
-
-TEST_P(EntryLimitTest, APasteThatWouldPass254IsRefusedWhole) {
-  OpenActive();
-  QLineEdit* entry = Edited();
-  QTest::keyClicks(entry, QString(250, 'a'));
-  Paste(entry, "12345");
-  EXPECT_EQ(entry->text(), QString(250, 'a')) << "nothing of the paste went in";
-  EXPECT_EQ(qt_->BeepCount(), 1);
-  Paste(entry, "1234");
-  EXPECT_EQ(entry->text(), QString(250, 'a') + "1234");
-  EXPECT_EQ(qt_->BeepCount(), 1);
-}
-
-TEST_P(EntryLimitTest, APasteOverASelectionCountsWhatItReplaces) {
-  OpenActive();
-  QLineEdit* entry = Edited();
-  QTest::keyClicks(entry, QString(254, 'a'));
-  entry->setSelection(0, 10);
-  Paste(entry, "0123456789");
-  EXPECT_EQ(entry->text(), "0123456789" + QString(244, 'a'));
-  EXPECT_EQ(qt_->BeepCount(), 0);
-  entry->setSelection(0, 10);
-  Paste(entry, "0123456789X");
-  EXPECT_EQ(entry->text(), "0123456789" + QString(244, 'a'));
-  EXPECT_EQ(qt_->BeepCount(), 1);
-}
-
-TEST_P(EntryLimitTest, TheLimitCountsTheBytesTheVariableHolds) {
+TEST_P(QtEntryLimitTest, TheLimitCountsTheBytesTheVariableHolds) {
   OpenActive();
   QLineEdit* entry = Edited();
   QTest::keyClicks(entry, QString(252, 'a'));
@@ -80,17 +36,7 @@ TEST_P(EntryLimitTest, TheLimitCountsTheBytesTheVariableHolds) {
             std::string(252, 'a') + "\xc3\xa9");
 }
 
-// The limit is on typing only: a press takes what the entry shows, so a cut
-// text could name another file.
-TEST_P(EntryLimitTest, AVariableLongerThanTheEntryShowsWhole) {
-  std::string& variable = GetParam() == OLDFILENAME ? input_name_ : output_name_;
-  variable = std::string(254, 'a') + "bc";
-  window_->Redisplay(GetParam());
-  EXPECT_EQ(Entry(GetParam())->text(), QString(254, 'a') + "bc");
-  EXPECT_EQ(variable.size(), 256u) << "a redisplay changes no variable";
-}
-
-INSTANTIATE_TEST_SUITE_P(BothEntries, EntryLimitTest, ::testing::Values(OLDFILENAME, NEWFILENAME),
+INSTANTIATE_TEST_SUITE_P(BothEntries, QtEntryLimitTest, ::testing::Values(OLDFILENAME, NEWFILENAME),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return info.param == OLDFILENAME ? "OldFilename" : "NewFilename";
                          });

@@ -13,6 +13,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/ui/backend_driver.h"
+#include "tests/ui/behaviour_fixture.h"
 #include "tests/ui/event_printing.h"
 #include "ui/main_window_definition.h"
 
@@ -37,25 +38,6 @@ constexpr std::array<int, 3> DROP_TARGETS{0, OLDFILENAME, NEWFILENAME};
 auto AnyDrop() {
   return Field(&Event::kind, EventKind::Dropped);
 }
-
-// The main window over its three variables, as the program creates it.
-class BehaviourTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    window_ = backend_.UsedToolkit().CreateWindow(MainWindowDefinition(), variables_);
-    ASSERT_NE(window_, nullptr);
-  }
-
-  void OpenActive() { backend_.OpenActive(*window_); }
-  std::vector<Event> Events() { return backend_.Events(*window_); }
-
-  BackendDriver& backend_ = Backend();
-  std::string input_name_;
-  std::string output_name_;
-  std::uint8_t shown_percent_ = 0;
-  std::array<BoundVariable, 3> variables_{&input_name_, &output_name_, &shown_percent_};
-  std::unique_ptr<Window> window_;
-};
 
 using RedisplayTest = BehaviourTest;
 

@@ -14,7 +14,8 @@
 // The window model the program is written against: a window made from a
 // definition (plain data), controls bound to the program's variables, and
 // events pulled one at a time. The backends (Qt on Linux, the system's own
-// controls on Windows) are the only code that includes a platform toolkit.
+// controls on Windows) are the only code that includes a platform toolkit;
+// what they do alike is written once in window_core.h.
 namespace identstrip::ui {
 
 enum class ControlKind : std::uint8_t {
@@ -37,6 +38,12 @@ struct Color {
   bool operator==(const Color&) const = default;
 };
 
+// The unit of an entry's capacity: its text counted as the program will use
+// it, as a file name the system measures (PathLength: UTF-16 units on
+// Windows, bytes elsewhere). Counted so, a name that fits the entry is never
+// one that the system, or the program's own limit, would have to cut.
+using PathUnits = std::size_t;
+
 // Width or height of a label that takes its size from its text.
 inline constexpr int FROM_TEXT = -1;
 inline constexpr int NO_BINDING = -1;
@@ -53,7 +60,7 @@ struct ControlDefinition {
   bool hidden_at_opening = false;
   ButtonRole role = ButtonRole::Normal;
   std::optional<Color> text_color = std::nullopt;
-  std::size_t capacity = 0;  // entries: the longest text they edit, in bytes; 0: no limit
+  PathUnits capacity = 0;  // entries: the longest text they edit; 0: no limit
   // The label that names this control for screen readers (entries, bars).
   int label = 0;
   // What a control without a text of its own does, as a screen reader names

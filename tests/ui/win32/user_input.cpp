@@ -34,6 +34,15 @@ void PressKey(WORD key) {
   PressKeys({key});
 }
 
+void HoldKey(WORD key, int repeats, bool extended) {
+  std::vector<INPUT> inputs(static_cast<std::size_t>(repeats) + 1, KeyInput(key, false));
+  inputs.push_back(KeyInput(key, true));
+  if (extended) {
+    for (INPUT& input : inputs) input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+  }
+  Send(inputs);
+}
+
 void TypeText(std::string_view text) {
   for (const char c : text) {
     const SHORT scan = VkKeyScanA(c);

@@ -12,6 +12,9 @@ namespace identstrip::ui::testing {
 // Presses the keys in order (modifiers first) and releases them backwards.
 void PressKeys(std::initializer_list<WORD> keys);
 void PressKey(WORD key);
+// A key held down: `repeats` more key-downs, as the keyboard repeats it, then
+// let go; `extended` for the second of two keys of one code (keypad Enter).
+void HoldKey(WORD key, int repeats, bool extended = false);
 void TypeText(std::string_view text);
 // A left click in the middle of the window's rectangle, or at a screen point.
 void ClickOn(HWND window);

@@ -68,19 +68,30 @@ HDROP MakeDrop(const std::vector<std::string>& paths, POINT point) {
   return static_cast<HDROP>(memory);
 }
 
+// The message box being waited for, and what was seen of it; a timer
+// procedure takes no data of its own.
+struct AwaitedBox {
+  std::string caption;
+  HWND owner = nullptr;
+  bool seen = false;
+  UINT_PTR timer = 0;
+} awaited_box;
+
+// Confirms the awaited message box of this thread once it is there, from a
+// timer that runs inside the box's own message loop.
+void CALLBACK ConfirmAwaitedBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (HWND box = FindWindowA(nullptr, awaited_box.caption.c_str())) {
+    KillTimer(nullptr, timer);
+    awaited_box.timer = 0;
+    awaited_box.seen = true;
+    awaited_box.owner = GetWindow(box, GW_OWNER);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+  }
+}
+
 class Win32BackendDriver final : public BackendDriver {
  public:
   Toolkit& UsedToolkit() override { return TestToolkit(); }
-
-  void OpenActive(Window& window) override {
-    window.Open();
-    window.SetTimerPeriod(0);
-    ASSERT_TRUE(RunMessagesUntil(Win32(window),
-                                 [&] { return GetActiveWindow() == Win32(window).Handle(); }));
-    window.Focus(PROMPT1);
-    RunMessagesFor(Win32(window), 30);
-    Win32(window).TakeQueuedEvents();
-  }
 
   std::vector<Event> Events(Window& window) override {
     RunMessagesFor(Win32(window), 60);
@@ -194,6 +205,120 @@ class Win32BackendDriver final : public BackendDriver {
     return {GetRValue(color), GetGValue(color), GetBValue(color)};
   }
 
+  void PressKey(Window& window, Key key, int repeats) override {
+    switch (key) {
+      case Key::Tab:
+        HoldKey(VK_TAB, repeats);
+        break;
+      case Key::ShiftTab:
+        PressKeys({VK_SHIFT, VK_TAB});
+        break;
+      case Key::Enter:
+        HoldKey(VK_RETURN, repeats);
+        break;
+      case Key::KeypadEnter:
+        HoldKey(VK_RETURN, repeats, true);
+        break;
+      case Key::Space:
+        HoldKey(VK_SPACE, repeats);
+        break;
+      case Key::Escape:
+        HoldKey(VK_ESCAPE, repeats);
+        break;
+      case Key::AltF4:
+        PressKeys({VK_MENU, VK_F4});
+        break;
+      case Key::Backspace:
+        HoldKey(VK_BACK, repeats);
+        break;
+    }
+    RunMessagesFor(Win32(window), 30);
+  }
+
+  void RunFor(Window& window, int milliseconds) override {
+    RunMessagesFor(Win32(window), milliseconds);
+  }
+
+  std::vector<Event> Queued(Window& window) override { return Win32(window).TakeQueuedEvents(); }
+
+  bool IsActive(Window& window) override { return GetActiveWindow() == Win32(window).Handle(); }
+
+  bool IsShown(Window& window) override {
+    HWND top = Win32(window).Handle();
+    return top != nullptr && IsWindow(top) && IsWindowVisible(top);
+  }
+
+  void Minimize(Window& window) override {
+    ShowWindow(Win32(window).Handle(), SW_MINIMIZE);
+    RunMessagesFor(Win32(window), 30);
+  }
+
+  void Restore(Window& window) override {
+    ShowWindow(Win32(window).Handle(), SW_RESTORE);
+    RunMessagesFor(Win32(window), 30);
+  }
+
+  void SwitchAway(Window& window) override {
+    other_ = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                             nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other_, nullptr);
+    SetActiveWindow(other_);
+    RunMessagesFor(Win32(window), 60);
+  }
+
+  void SwitchBack(Window& window) override {
+    SetActiveWindow(Win32(window).Handle());
+    RunMessagesFor(Win32(window), 60);
+    if (other_ != nullptr) DestroyWindow(other_);
+    other_ = nullptr;
+  }
+
+  // The close box at the right of the title bar that the system draws.
+  void ClickCloseBox(Window& window) override {
+    RECT frame{};
+    GetWindowRect(Win32(window).Handle(), &frame);
+    const int border = GetSystemMetrics(SM_CXFIXEDFRAME);
+    const int caption = GetSystemMetrics(SM_CYCAPTION);
+    ClickAt({frame.right - border - GetSystemMetrics(SM_CXSIZE) / 2,
+             frame.top + GetSystemMetrics(SM_CYFIXEDFRAME) + caption / 2});
+    RunMessagesFor(Win32(window), 100);
+  }
+
+  int ShownPercent(Window& window, int control) override {
+    return static_cast<int>(SendMessageA(Handle(window, control), PBM_GETPOS, 0, 0));
+  }
+
+  void Fill(Window& window, int control, std::string_view text) override {
+    const std::string filled(text);
+    SetWindowTextA(Handle(window, control), filled.c_str());
+    SendMessageA(Handle(window, control), EM_SETSEL, filled.size(), filled.size());
+  }
+
+  void Paste(Window& window, std::string_view text) override {
+    SetClipboardText(Win32(window).Handle(), text);
+    PressKeys({VK_CONTROL, 'V'});
+    RunMessagesFor(Win32(window), 40);
+  }
+
+  int Beeps(Window& window) override { return Win32(window).BeepCount(); }
+
+  void ConfirmNextMessageBoxAfter(Window&, std::string_view caption, int milliseconds) override {
+    awaited_box = {std::string(caption), nullptr, false, 0};
+    awaited_box.timer = SetTimer(nullptr, 0, static_cast<UINT>(milliseconds), ConfirmAwaitedBox);
+  }
+
+  void WaitUntilActive(Window& window) override {
+    ASSERT_TRUE(RunMessagesUntil(Win32(window), [&] {
+      return GetActiveWindow() == Win32(window).Handle();
+    })) << "the window did not become the active one";
+  }
+
+  bool MessageBoxWasOwnedByTheWindow(Window& window) override {
+    if (awaited_box.timer != 0) KillTimer(nullptr, awaited_box.timer);
+    awaited_box.timer = 0;
+    return awaited_box.seen && awaited_box.owner == Win32(window).Handle();
+  }
+
  private:
   static void SetColors(Window& window, COLORREF face, COLORREF text) {
     const INT elements[] = {COLOR_BTNFACE, COLOR_BTNTEXT};
@@ -203,6 +328,7 @@ class Win32BackendDriver final : public BackendDriver {
   }
 
   std::optional<std::pair<COLORREF, COLORREF>> saved_;
+  HWND other_ = nullptr;  // the window switched to
 };
 
 }  // namespace

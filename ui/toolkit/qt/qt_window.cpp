@@ -48,10 +48,6 @@ QFont WindowFont(const FontDefinition& definition) {
   return font;
 }
 
-bool IsButton(ControlKind kind) {
-  return kind == ControlKind::Button || kind == ControlKind::PictureButton;
-}
-
 Color ColorOf(const QColor& color) {
   return {static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
           static_cast<std::uint8_t>(color.blue())};
@@ -64,8 +60,8 @@ bool IsDragEvent(QEvent::Type type) {
 }  // namespace
 
 QtWindow::QtWindow(const WindowDefinition& definition, std::span<const BoundVariable> variables)
-    : window_(std::make_unique<QWidget>(nullptr, FIXED_DIALOG_FRAME)),
-      variables_(variables.begin(), variables.end()),
+    : WindowCore(definition, variables),
+      window_(std::make_unique<QWidget>(nullptr, FIXED_DIALOG_FRAME)),
       accepts_dropped_files_(definition.accepts_dropped_files) {
   window_->setAttribute(Qt::WA_QuitOnClose, false);
   window_->setWindowTitle(FromUtf8(definition.caption));
@@ -80,8 +76,7 @@ QtWindow::QtWindow(const WindowDefinition& definition, std::span<const BoundVari
   const PixelSize client = ClientPixels(definition, base_);
   window_->setFixedSize(client.width, client.height);
 
-  controls_.reserve(definition.controls.size());
-  for (const ControlDefinition& control : definition.controls) CreateControl(control);
+  for (Control& control : controls_) CreateControl(control);
   NameControls();
   ApplyTextColors();
   RedisplayAll();
@@ -98,12 +93,10 @@ QtWindow::~QtWindow() {
   window_->removeEventFilter(this);
 }
 
-void QtWindow::CreateControl(const ControlDefinition& definition) {
+void QtWindow::CreateControl(Control& control) {
+  const ControlDefinition& definition = control.definition;
   QWidget* widget = CreateWidget(definition);
-  const bool bound = definition.bound_variable >= 0 &&
-                     static_cast<std::size_t>(definition.bound_variable) < variables_.size();
-  controls_.push_back(
-      {definition, widget, bound ? &variables_[definition.bound_variable] : nullptr});
+  control.widget = widget;
 
   LabelMeasure label{widget->fontMetrics().horizontalAdvance(FromUtf8(definition.text)),
                      widget->fontMetrics().height()};
@@ -150,8 +143,7 @@ QWidget* QtWindow::CreateWidget(const ControlDefinition& definition) {
       auto* entry = new QLineEdit(parent);
       entry->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       if (definition.capacity > 0) {
-        entry->setValidator(
-            new PathLengthValidator(static_cast<qsizetype>(definition.capacity), entry));
+        entry->setValidator(new PathLengthValidator(definition.capacity, entry));
       }
       return entry;
     }
@@ -216,18 +208,16 @@ void QtWindow::ApplyTextColors() {
   }
 }
 
-void QtWindow::Open() {
-  if (opened_ || closed_) return;
+// Qt reports the activation later, as an event of its own.
+bool QtWindow::ShowOpening() {
   PlaceCentred();
   window_->show();
   recentre_pending_ = true;
   PlaceForKnownFrame();
   window_->raise();
   window_->activateWindow();
-  opened_ = true;
   reported_size_ = window_->size();
-  queue_.Push(EventKind::Opened);
-  queue_.Push(EventKind::Sized);
+  return false;
 }
 
 // Centres the outer window in the primary screen's work area. X11 window
@@ -254,52 +244,33 @@ void QtWindow::PlaceForKnownFrame() {
   PlaceCentred();
 }
 
-void QtWindow::Close() {
-  if (closed_) return;
-  closed_ = true;
+void QtWindow::Destroy() {
   timer_.stop();
-  queue_.Clear();
   window_->close();
 }
 
-void QtWindow::Redisplay(int number) {
-  const Control* control = Find(number);
-  if (control == nullptr || control->variable == nullptr) return;
-  if (auto* entry = qobject_cast<QLineEdit*>(control->widget)) {
-    if (auto* const* text = std::get_if<std::string*>(control->variable)) {
-      const QString shown = EntryText(**text);
-      // An entry that already shows its variable keeps the caret and the
-      // selection of whoever is typing in it: every activation redisplays.
-      if (entry->text() == shown) {
-        entry->setModified(false);
-      } else {
-        redisplaying_ = true;
-        entry->setText(shown);
-        redisplaying_ = false;
-        entry->setCursorPosition(0);
-      }
-    }
-  } else if (auto* bar = qobject_cast<QProgressBar*>(control->widget)) {
-    if (auto* const* percent = std::get_if<const std::uint8_t*>(control->variable)) {
-      bar->setValue(std::min<int>(**percent, 100));
-    }
+void QtWindow::ShowEntryText(const Control& control, const std::string& text) {
+  auto* entry = qobject_cast<QLineEdit*>(control.widget);
+  if (entry == nullptr) return;
+  const QString shown = EntryText(text);
+  // An entry that already shows its variable keeps the caret and the
+  // selection of whoever is typing in it: every activation redisplays.
+  if (entry->text() == shown) {
+    entry->setModified(false);
+  } else {
+    redisplaying_ = true;
+    entry->setText(shown);
+    redisplaying_ = false;
+    entry->setCursorPosition(0);
   }
 }
 
-void QtWindow::RedisplayAll() {
-  for (const Control& control : controls_) Redisplay(control.definition.number);
+void QtWindow::ShowPercent(const Control& control, int percent) {
+  if (auto* bar = qobject_cast<QProgressBar*>(control.widget)) bar->setValue(percent);
 }
 
-void QtWindow::Focus(int number) {
-  const Control* control = Find(number);
-  if (control == nullptr) return;
-  if (control->definition.kind == ControlKind::Prompt) {
-    auto next = std::find_if(controls_.begin() + (control - controls_.data()) + 1, controls_.end(),
-                             CanTakeFocus);
-    if (next != controls_.end()) next->widget->setFocus(Qt::OtherFocusReason);
-    return;
-  }
-  if (CanTakeFocus(*control)) control->widget->setFocus(Qt::OtherFocusReason);
+void QtWindow::GiveFocusTo(const Control& control) {
+  control.widget->setFocus(Qt::OtherFocusReason);
 }
 
 int QtWindow::FocusedControl() const {
@@ -319,33 +290,21 @@ void QtWindow::SetDropsAccepted(bool accepted) {
   drops_accepted_ = accepted;
 }
 
-void QtWindow::SetTimerPeriod(int hundredths) {
-  // The period counts from this request, so a tick of the old period is void.
-  queue_.DropTimer();
-  if (hundredths > 0 && !closed_) {
+void QtWindow::RunTimer(int hundredths) {
+  if (hundredths > 0) {
     timer_.start(hundredths * 10);
   } else {
     timer_.stop();
   }
 }
 
-void QtWindow::Post(int private_number) {
+void QtWindow::PostToSelf(int private_number) {
   queue_.Push(EventKind::Private, 0, private_number);
 }
 
-Event QtWindow::NextEvent() {
-  while (queue_.Empty() && !closed_) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  }
-  // A closed window has nothing more to say than that it is closed.
-  if (queue_.Empty()) return {EventKind::CloseRequest};
-  return queue_.Pop();
-}
-
-std::vector<Event> QtWindow::TakeQueuedEvents() {
-  std::vector<Event> events;
-  while (!queue_.Empty()) events.push_back(queue_.Pop());
-  return events;
+bool QtWindow::WaitForEvents() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  return true;
 }
 
 std::optional<std::string> QtWindow::RunOpenFileDialog(const OpenFileRequest& request) {
@@ -448,30 +407,11 @@ bool QtWindow::HandleKeyPress(const Control* control, const QKeyEvent& key) {
   return true;
 }
 
-// Typed text reaches the bound variable, and the entry reports itself
-// completed, only when it has changed since the last redisplay or commit.
-void QtWindow::CommitEntry(const Control& control) {
+std::optional<std::string> QtWindow::TakeChangedText(const Control& control) {
   auto* entry = qobject_cast<QLineEdit*>(control.widget);
-  if (entry == nullptr || !entry->isModified()) return;
+  if (entry == nullptr || !entry->isModified()) return std::nullopt;
   entry->setModified(false);
-  if (control.variable != nullptr) {
-    if (auto* const* text = std::get_if<std::string*>(control.variable)) {
-      **text = entry->text().toLocal8Bit().toStdString();
-    }
-  }
-  queue_.Push(EventKind::Accepted, control.definition.number);
-}
-
-void QtWindow::CommitModifiedEntries() {
-  for (const Control& control : controls_) CommitEntry(control);
-}
-
-// A button's handler must see what was typed before it was pressed.
-void QtWindow::Press(int number) {
-  const Control* control = Find(number);
-  if (control == nullptr || !CanTakeFocus(*control)) return;
-  CommitModifiedEntries();
-  queue_.PushPressed(control->definition);
+  return entry->text().toLocal8Bit().toStdString();
 }
 
 // Enter presses the button that has the focus, else the default button; the
@@ -488,32 +428,16 @@ void QtWindow::ShowDefaultLookOnFocus() {
 }
 
 void QtWindow::PressDefaultButton() {
-  auto found = std::find_if(controls_.begin(), controls_.end(), [](const Control& control) {
-    return control.definition.role == ButtonRole::Default;
-  });
-  if (found != controls_.end()) Press(found->definition.number);
-}
-
-QtWindow::Control* QtWindow::Find(int number) {
-  auto found = std::find_if(controls_.begin(), controls_.end(), [number](const Control& control) {
-    return control.definition.number == number;
-  });
-  return found != controls_.end() ? &*found : nullptr;
-}
-
-const QtWindow::Control* QtWindow::Find(int number) const {
-  return const_cast<QtWindow*>(this)->Find(number);
+  if (const Control* button = DefaultButton()) Press(button->definition.number);
 }
 
 const QtWindow::Control* QtWindow::FindByWidget(const QObject* widget) const {
-  auto found = std::find_if(controls_.begin(), controls_.end(),
-                            [widget](const Control& control) { return control.widget == widget; });
-  return found != controls_.end() ? &*found : nullptr;
+  return FindIf([widget](const Control& control) { return control.widget == widget; });
 }
 
 // Enabled, not hidden, and of a kind that takes the focus; the window need not
 // be shown yet.
-bool QtWindow::CanTakeFocus(const Control& control) {
+bool QtWindow::CanTakeFocus(const Control& control) const {
   const QWidget* widget = control.widget;
   return widget->focusPolicy() != Qt::NoFocus && widget->isEnabled() && !widget->isHidden();
 }

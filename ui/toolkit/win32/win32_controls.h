@@ -4,6 +4,7 @@
 
 #include "ui/toolkit/toolkit.h"
 #include "ui/toolkit/win32/win32_api.h"
+#include "ui/toolkit/window_core.h"
 
 // What the window's parts agree on about its controls and messages.
 namespace identstrip::ui::win32 {
@@ -13,10 +14,6 @@ namespace identstrip::ui::win32 {
 inline constexpr int CONTROL_ID_BASE = 100;
 inline constexpr UINT_PTR TIMER_ID = 1;
 inline constexpr UINT PRIVATE_MESSAGE = WM_APP + 1;
-
-inline bool IsButton(ControlKind kind) {
-  return kind == ControlKind::Button || kind == ControlKind::PictureButton;
-}
 
 // The picture buttons and a button with a colour of its own are drawn by the
 // window; the others by the system.

@@ -4,29 +4,32 @@
 #include <cwchar>
 
 #include "conversion/win32/utf16.h"
+#include "ui/toolkit/window_core.h"
 
 namespace identstrip::ui::win32 {
 
-bool WouldPassCapacity(HWND entry, std::size_t capacity, std::size_t inserted) {
+bool WouldPassCapacity(HWND entry, PathUnits capacity, std::wstring_view inserted) {
   DWORD start = 0;
   DWORD end = 0;
   SendMessageW(entry, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  const auto length = static_cast<std::size_t>(GetWindowTextLengthW(entry));
-  const std::size_t selected = end > start ? end - start : 0;
-  return length - std::min(selected, length) + inserted > capacity;
+  std::wstring text = WideEntryText(entry);
+  const std::size_t from = std::min<std::size_t>(std::min(start, end), text.size());
+  const std::size_t to = std::min<std::size_t>(std::max(start, end), text.size());
+  text.replace(from, to - from, inserted);
+  return !FitsCapacity(Utf8FromWide(text), capacity);
 }
 
-std::optional<std::size_t> PastedLength(HWND entry) {
+std::optional<std::wstring> PastedText(HWND entry) {
   if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(entry)) return std::nullopt;
-  std::optional<std::size_t> length;
+  std::optional<std::wstring> pasted;
   if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
     if (const auto* text = static_cast<const wchar_t*>(GlobalLock(data))) {
-      length = std::wcscspn(text, L"\r\n");
+      pasted = std::wstring(text, std::wcscspn(text, L"\r\n"));
       GlobalUnlock(data);
     }
   }
   CloseClipboard();
-  return length;
+  return pasted;
 }
 
 std::wstring WideEntryText(HWND entry) {

@@ -3,21 +3,23 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "ui/toolkit/toolkit.h"
 #include "ui/toolkit/win32/win32_api.h"
 
 // The entries' length limit, checked before an edit reaches the EDIT control,
 // so that a keystroke or paste that would pass it is refused whole.
 namespace identstrip::ui::win32 {
 
-// Whether replacing the entry's selection with `inserted` UTF-16 units would
-// make its text longer than `capacity` units, as Windows counts a path.
-bool WouldPassCapacity(HWND entry, std::size_t capacity, std::size_t inserted);
+// Whether replacing the entry's selection with `inserted` would make its text
+// pass `capacity`, counted as the name the program will take from it.
+bool WouldPassCapacity(HWND entry, PathUnits capacity, std::wstring_view inserted);
 
-// How many UTF-16 units a paste into a single-line entry inserts: the
-// clipboard's text up to its first line break. Nothing when the clipboard
-// holds no text or cannot be opened.
-std::optional<std::size_t> PastedLength(HWND entry);
+// What a paste into a single-line entry inserts: the clipboard's text up to
+// its first line break. Nothing when the clipboard holds no text or cannot be
+// opened.
+std::optional<std::wstring> PastedText(HWND entry);
 
 // The text the entry shows now, as UTF-8 and as the entry holds it.
 std::string EntryText(HWND entry);

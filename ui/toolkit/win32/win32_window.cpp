@@ -140,19 +140,13 @@ std::unique_ptr<Win32Window> Win32Window::Create(const WindowDefinition& definit
 
 Win32Window::Win32Window(const WindowDefinition& definition,
                          std::span<const BoundVariable> variables)
-    : variables_(variables.begin(), variables.end()),
+    : WindowCore(definition, variables),
       font_family_(definition.font.family),
       font_definition_{font_family_, definition.font.point_size, definition.font.weight},
       client_width_units_(definition.client_width),
       client_height_units_(definition.client_height),
       accepts_dropped_files_(definition.accepts_dropped_files) {
-  controls_.reserve(definition.controls.size());
-  for (const ControlDefinition& control : definition.controls) {
-    const bool bound = control.bound_variable >= 0 &&
-                       static_cast<std::size_t>(control.bound_variable) < variables_.size();
-    controls_.push_back(
-        {this, control, nullptr, bound ? &variables_[control.bound_variable] : nullptr});
-  }
+  for (Control& control : controls_) control.owner = this;
 }
 
 Win32Window::~Win32Window() {
@@ -362,64 +356,41 @@ COLORREF Win32Window::TextColor(int number) const {
   return RGB(shown.red, shown.green, shown.blue);
 }
 
-void Win32Window::Open() {
-  if (opened_ || closed_) return;
+bool Win32Window::ShowOpening() {
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
   UpdateWindow(window_);
-  opened_ = true;
   reported_size_ = ClientSize(window_);
-  queue_.Push(EventKind::Opened);
-  queue_.Push(EventKind::Sized);
-  // Becoming active while being shown came before the window was open.
-  if (GetActiveWindow() == window_) queue_.Push(EventKind::FocusGained);
+  return GetActiveWindow() == window_;
 }
 
-void Win32Window::Close() {
-  if (closed_) return;
-  closed_ = true;
-  queue_.Clear();
+void Win32Window::Destroy() {
   if (window_ != nullptr) {
     KillTimer(window_, TIMER_ID);
     DestroyWindow(window_);
   }
 }
 
-void Win32Window::Redisplay(int number) {
-  const Control* control = Find(number);
-  if (control == nullptr || control->variable == nullptr || control->handle == nullptr) return;
-  if (control->definition.kind == ControlKind::Entry) {
-    if (auto* const* text = std::get_if<std::string*>(control->variable)) {
-      // The variable shows whole, also beyond what the user may type into
-      // the entry, since a press takes what the entry shows. An entry that
-      // already shows its variable keeps the caret and the selection of
-      // whoever is typing in it: every activation redisplays.
-      const std::wstring shown = WideText(**text);
-      if (WideEntryText(control->handle) != shown) {
-        redisplaying_ = true;
-        SetWindowTextW(control->handle, shown.c_str());
-        redisplaying_ = false;
-        SendMessageW(control->handle, EM_SETSEL, 0, 0);
-      }
-      SendMessageW(control->handle, EM_SETMODIFY, FALSE, 0);
-    }
-  } else if (control->definition.kind == ControlKind::ProgressBar) {
-    if (auto* const* percent = std::get_if<const std::uint8_t*>(control->variable)) {
-      SendMessageW(control->handle, PBM_SETPOS, std::min<int>(**percent, 100), 0);
-    }
+void Win32Window::ShowEntryText(const Control& control, const std::string& text) {
+  if (control.handle == nullptr) return;
+  // An entry that already shows its variable keeps the caret and the
+  // selection of whoever is typing in it: every activation redisplays.
+  const std::wstring shown = WideText(text);
+  if (WideEntryText(control.handle) != shown) {
+    redisplaying_ = true;
+    SetWindowTextW(control.handle, shown.c_str());
+    redisplaying_ = false;
+    SendMessageW(control.handle, EM_SETSEL, 0, 0);
   }
+  SendMessageW(control.handle, EM_SETMODIFY, FALSE, 0);
 }
 
-void Win32Window::RedisplayAll() {
-  for (const Control& control : controls_) Redisplay(control.definition.number);
+void Win32Window::ShowPercent(const Control& control, int percent) {
+  if (control.handle != nullptr) SendMessageW(control.handle, PBM_SETPOS, percent, 0);
 }
 
-void Win32Window::Focus(int number) {
-  Control* control = Find(number);
-  if (control == nullptr) return;
-  if (control->definition.kind == ControlKind::Prompt) control = NextFocusable(*control, false);
-  if (control == nullptr || !CanTakeFocus(*control)) return;
-  GiveFocus(control->handle);
+void Win32Window::GiveFocusTo(const Control& control) {
+  GiveFocus(control.handle);
 }
 
 // An inactive window keeps the focus for the moment it becomes active again,
@@ -466,10 +437,8 @@ void Win32Window::SetVisible(int number, bool visible) {
   }
 }
 
-void Win32Window::SetTimerPeriod(int hundredths) {
-  // The period counts from this request, so a tick of the old period is void.
-  queue_.DropTimer();
-  timer_period_ = closed_ ? 0 : std::max(hundredths, 0);
+void Win32Window::RunTimer(int hundredths) {
+  timer_period_ = hundredths;
   if (window_ == nullptr) return;
   if (timer_period_ > 0) {
     SetTimer(window_, TIMER_ID, static_cast<UINT>(timer_period_) * 10, nullptr);
@@ -478,29 +447,27 @@ void Win32Window::SetTimerPeriod(int hundredths) {
   }
 }
 
-void Win32Window::Post(int private_number) {
-  if (window_ != nullptr && !closed_) {
+// Through the message loop, so that the post comes after what the system
+// queued before it.
+void Win32Window::PostToSelf(int private_number) {
+  if (window_ != nullptr) {
     PostMessageW(window_, PRIVATE_MESSAGE, static_cast<WPARAM>(private_number), 0);
   }
 }
 
-Event Win32Window::NextEvent() {
-  while (queue_.Empty() && !closed_) {
-    MSG message;
-    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0) {
-      // Someone asked the thread to quit: the window is asked to close, and
-      // the request is left for whoever runs the loop after us.
-      PostQuitMessage(static_cast<int>(message.wParam));
-      queue_.Push(EventKind::CloseRequest);
-      break;
-    }
-    if (got < 0) break;
-    Dispatch(message);
+bool Win32Window::WaitForEvents() {
+  MSG message;
+  const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+  if (got == 0) {
+    // Someone asked the thread to quit: the window is asked to close, and
+    // the request is left for whoever runs the loop after us.
+    PostQuitMessage(static_cast<int>(message.wParam));
+    queue_.Push(EventKind::CloseRequest);
+    return false;
   }
-  // A closed window has nothing more to say than that it is closed.
-  if (queue_.Empty()) return {EventKind::CloseRequest};
-  return queue_.Pop();
+  if (got < 0) return false;
+  Dispatch(message);
+  return true;
 }
 
 void Win32Window::Dispatch(MSG& message) {
@@ -526,12 +493,6 @@ void Win32Window::DispatchWaitingMessages() {
   }
 }
 
-std::vector<Event> Win32Window::TakeQueuedEvents() {
-  std::vector<Event> events;
-  while (!queue_.Empty()) events.push_back(queue_.Pop());
-  return events;
-}
-
 std::optional<std::string> Win32Window::RunOpenFileDialog(const OpenFileRequest& request) {
   if (window_ == nullptr || closed_) return std::nullopt;
   return win32::RunOpenFileDialog(window_, request);
@@ -552,48 +513,17 @@ void Win32Window::Beep() {
   MessageBeep(MB_OK);
 }
 
-// Typed text reaches the bound variable, and the entry reports itself
-// completed, only when it has changed since the last redisplay or commit.
-void Win32Window::CommitEntry(const Control& control) {
-  if (closed_ || control.handle == nullptr || control.definition.kind != ControlKind::Entry) return;
-  if (SendMessageW(control.handle, EM_GETMODIFY, 0, 0) == 0) return;
-  SendMessageW(control.handle, EM_SETMODIFY, FALSE, 0);
-  if (control.variable != nullptr) {
-    if (auto* const* text = std::get_if<std::string*>(control.variable)) {
-      **text = EntryText(control.handle);
-    }
+std::optional<std::string> Win32Window::TakeChangedText(const Control& control) {
+  if (control.handle == nullptr || SendMessageW(control.handle, EM_GETMODIFY, 0, 0) == 0) {
+    return std::nullopt;
   }
-  queue_.Push(EventKind::Accepted, control.definition.number);
-}
-
-void Win32Window::CommitModifiedEntries() {
-  for (const Control& control : controls_) CommitEntry(control);
-}
-
-// A button's handler must see what was typed before it was pressed.
-void Win32Window::Press(int number) {
-  const Control* control = Find(number);
-  if (control == nullptr || !CanTakeFocus(*control)) return;
-  CommitModifiedEntries();
-  queue_.PushPressed(control->definition);
-}
-
-Win32Window::Control* Win32Window::Find(int number) {
-  auto found = std::find_if(controls_.begin(), controls_.end(), [number](const Control& control) {
-    return control.definition.number == number;
-  });
-  return found != controls_.end() ? &*found : nullptr;
-}
-
-const Win32Window::Control* Win32Window::Find(int number) const {
-  return const_cast<Win32Window*>(this)->Find(number);
+  SendMessageW(control.handle, EM_SETMODIFY, FALSE, 0);
+  return EntryText(control.handle);
 }
 
 Win32Window::Control* Win32Window::FindByHandle(HWND handle) {
   if (handle == nullptr) return nullptr;
-  auto found = std::find_if(controls_.begin(), controls_.end(),
-                            [handle](const Control& control) { return control.handle == handle; });
-  return found != controls_.end() ? &*found : nullptr;
+  return FindIf([handle](const Control& control) { return control.handle == handle; });
 }
 
 const Win32Window::Control* Win32Window::FindByHandle(HWND handle) const {
@@ -602,21 +532,10 @@ const Win32Window::Control* Win32Window::FindByHandle(HWND handle) const {
 
 // Enabled, not hidden, and of a kind that takes the focus; the window need not
 // be shown yet.
-bool Win32Window::CanTakeFocus(const Control& control) {
+bool Win32Window::CanTakeFocus(const Control& control) const {
   if (control.handle == nullptr) return false;
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(control.handle, GWL_STYLE));
   return (style & WS_TABSTOP) != 0 && (style & WS_VISIBLE) != 0 && (style & WS_DISABLED) == 0;
-}
-
-Win32Window::Control* Win32Window::NextFocusable(const Control& from, bool wrap) {
-  const auto start = static_cast<std::size_t>(&from - controls_.data());
-  const std::size_t count = controls_.size();
-  const std::size_t steps = wrap ? count - 1 : count - start - 1;
-  for (std::size_t step = 1; step <= steps; ++step) {
-    Control& candidate = controls_[(start + step) % count];
-    if (CanTakeFocus(candidate)) return &candidate;
-  }
-  return nullptr;
 }
 
 }  // namespace identstrip::ui::win32

@@ -9,12 +9,22 @@
 #include <vector>
 
 #include "ui/toolkit/dialog_units.h"
-#include "ui/toolkit/event_queue.h"
 #include "ui/toolkit/toolkit.h"
 #include "ui/toolkit/win32/win32_api.h"
 #include "ui/toolkit/win32/win32_theme.h"
+#include "ui/toolkit/window_core.h"
 
 namespace identstrip::ui::win32 {
+
+class Win32Window;
+
+struct Win32Control : BoundControl {
+  Win32Window* owner = nullptr;
+  HWND handle = nullptr;
+  WNDPROC original = nullptr;           // the control class's procedure, before ours
+  bool hot = false;                     // owner-drawn buttons: the mouse is over it
+  bool dropping_low_surrogate = false;  // entries: the high half was refused
+};
 
 // A window of the toolkit layer made of Win32 controls: one top-level window
 // with a child control per definition, laid out in dialog units of its
@@ -23,7 +33,7 @@ namespace identstrip::ui::win32 {
 // and queues them; NextEvent hands them out one at a time and runs the
 // message loop, through the dialog manager for Tab, Enter and Esc, only while
 // none is queued.
-class Win32Window final : public Window {
+class Win32Window final : public WindowCore<Win32Control> {
  public:
   // Nothing when the system refuses the window or one of its controls.
   static std::unique_ptr<Win32Window> Create(const WindowDefinition& definition,
@@ -32,18 +42,10 @@ class Win32Window final : public Window {
   Win32Window(const Win32Window&) = delete;
   Win32Window& operator=(const Win32Window&) = delete;
 
-  void Open() override;
-  void Close() override;
-  void Redisplay(int control) override;
-  void RedisplayAll() override;
-  void Focus(int control) override;
   int FocusedControl() const override;
   void SetEnabled(int control, bool enabled) override;
   void SetVisible(int control, bool visible) override;
-  void SetTimerPeriod(int hundredths) override;
   void SetDropsAccepted(bool accepted) override;
-  void Post(int private_number) override;
-  Event NextEvent() override;
   std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request) override;
   void RunStopMessageBox(std::string_view text, std::string_view caption) override;
   void SetSessionEndHandler(std::function<void()> handler) override {
@@ -63,19 +65,20 @@ class Win32Window final : public Window {
   int BeepCount() const { return beeps_; }
   // Dispatches every message waiting now, as the loop would, without waiting.
   void DispatchWaitingMessages();
-  // Hands out, as NextEvent would, every event queued so far, without waiting.
-  std::vector<Event> TakeQueuedEvents();
 
  private:
-  struct Control {
-    Win32Window* owner;
-    ControlDefinition definition;
-    HWND handle = nullptr;
-    const BoundVariable* variable = nullptr;
-    WNDPROC original = nullptr;           // the control class's procedure, before ours
-    bool hot = false;                     // owner-drawn buttons: the mouse is over it
-    bool dropping_low_surrogate = false;  // entries: the high half was refused
-  };
+  using Control = Win32Control;
+
+  bool ShowOpening() override;
+  void Destroy() override;
+  void ShowEntryText(const Control& entry, const std::string& text) override;
+  void ShowPercent(const Control& bar, int percent) override;
+  bool CanTakeFocus(const Control& control) const override;
+  void GiveFocusTo(const Control& control) override;
+  void RunTimer(int hundredths) override;
+  void PostToSelf(int private_number) override;
+  bool WaitForEvents() override;
+  std::optional<std::string> TakeChangedText(const Control& entry) override;
 
   Win32Window(const WindowDefinition& definition, std::span<const BoundVariable> variables);
   bool Build(const WindowDefinition& definition);
@@ -103,28 +106,19 @@ class Win32Window final : public Window {
   void DrawButton(const DRAWITEMSTRUCT& item);
   void Dispatch(MSG& message);
 
-  Control* Find(int control);
-  const Control* Find(int control) const;
   Control* FindByHandle(HWND handle);
   const Control* FindByHandle(HWND handle) const;
-  static bool CanTakeFocus(const Control& control);
-  Control* NextFocusable(const Control& from, bool wrap);
   void GiveFocus(HWND handle);
   bool HasFocus(HWND handle) const;
   void InvalidateDefaultButton();
   bool IsTextPushButton(const Control& control) const;
 
   void Beep();
-  void CommitEntry(const Control& control);
-  void CommitModifiedEntries();
-  void Press(int control);
 
-  std::vector<BoundVariable> variables_;
   std::string font_family_;
   FontDefinition font_definition_;  // its family is font_family_
   int client_width_units_ = 0;
   int client_height_units_ = 0;
-  std::vector<Control> controls_;  // never grows after creation: controls point into it
   HWND window_ = nullptr;
   HWND tooltip_ = nullptr;  // one for every control with a description
   HFONT font_ = nullptr;
@@ -133,11 +127,8 @@ class Win32Window final : public Window {
   BaseUnits base_{};
   SIZE reported_size_{};
   HWND saved_focus_ = nullptr;  // the control to get the focus back on activation
-  EventQueue queue_;
   std::function<void()> session_end_handler_;
   int timer_period_ = 0;
-  bool opened_ = false;
-  bool closed_ = false;
   bool minimized_ = false;
   bool accepts_dropped_files_ = false;
   bool high_contrast_ = false;

@@ -10,6 +10,16 @@
 #include "ui/toolkit/win32/win32_window.h"
 
 namespace identstrip::ui::win32 {
+namespace {
+
+// What a character message inserts. A high surrogate stands for the whole
+// character it begins, which goes in with its low half or not at all.
+std::wstring Inserted(WPARAM unit) {
+  if (IsHighSurrogate(unit)) return {static_cast<wchar_t>(unit), L'\xDC00'};
+  return {static_cast<wchar_t>(unit)};
+}
+
+}  // namespace
 
 LRESULT CALLBACK Win32Window::WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_NCCREATE) {
@@ -81,11 +91,9 @@ LRESULT Win32Window::HandleWindowMessage(UINT message, WPARAM w, LPARAM l) {
       InvalidateRect(window_, nullptr, TRUE);
       return DefWindowProcW(window_, message, w, l);
     case DM_GETDEFID: {
-      auto found = std::find_if(controls_.begin(), controls_.end(), [](const Control& control) {
-        return control.definition.role == ButtonRole::Default;
-      });
-      if (found == controls_.end()) return 0;
-      return MAKELRESULT(CONTROL_ID_BASE + found->definition.number, DC_HASDEFID);
+      const Control* button = DefaultButton();
+      if (button == nullptr) return 0;
+      return MAKELRESULT(CONTROL_ID_BASE + button->definition.number, DC_HASDEFID);
     }
     case WM_NEXTDLGCTL:
       if (l != 0) {
@@ -199,7 +207,7 @@ LRESULT Win32Window::HandleEntryMessage(Control& control, UINT message, WPARAM w
     SendMessageW(control.handle, EM_SETMODIFY, TRUE, 0);
     return result;
   }
-  const std::size_t capacity = control.definition.capacity;
+  const PathUnits capacity = control.definition.capacity;
   if (capacity > 0 && !closed_) {
     switch (message) {
       case WM_CHAR:
@@ -209,15 +217,14 @@ LRESULT Win32Window::HandleEntryMessage(Control& control, UINT message, WPARAM w
           control.dropping_low_surrogate = false;
           return 0;
         }
-        if (InsertsCharacter(w) &&
-            WouldPassCapacity(control.handle, capacity, IsHighSurrogate(w) ? 2 : 1)) {
+        if (InsertsCharacter(w) && WouldPassCapacity(control.handle, capacity, Inserted(w))) {
           control.dropping_low_surrogate = IsHighSurrogate(w);
           Beep();
           return 0;
         }
         break;
       case WM_PASTE:
-        if (const auto pasted = PastedLength(control.handle)) {
+        if (const auto pasted = PastedText(control.handle)) {
           if (WouldPassCapacity(control.handle, capacity, *pasted)) {
             Beep();
             return 0;
