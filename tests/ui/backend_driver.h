@@ -65,6 +65,10 @@ class BackendDriver {
   virtual void UseButtonColors(Window& window, Color face, Color text) = 0;
   virtual void RestoreColors(Window& window) = 0;
   virtual Color ButtonTextShown(Window& window, int control) = 0;
+
+  // Plain text, as another program drags it, let go over a control (0: the
+  // window); returns whether the drag showed that it would be taken.
+  virtual bool DropText(Window& window, int control, std::string_view text) = 0;
 };
 
 BackendDriver& Backend();

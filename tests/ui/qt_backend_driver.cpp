@@ -150,6 +150,14 @@ class QtBackendDriver final : public BackendDriver {
             static_cast<std::uint8_t>(color.blue())};
   }
 
+  bool DropText(Window& window, int control, std::string_view text) override {
+    QMimeData data;
+    data.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const bool taken = DropData(window, control, data);
+    Events(window);
+    return taken;
+  }
+
   // A drag of `data` entering the control and let go there.
   static bool DropData(Window& window, int control, QMimeData& data) {
     QWidget* target = control == 0 ? Qt(window).TopLevel() : Widget(window, control);

@@ -179,6 +179,15 @@ class Win32BackendDriver final : public BackendDriver {
     return true;
   }
 
+  // Text comes through OLE drag and drop, which reaches only a window that
+  // registered a drop target; nothing is let go over any other.
+  bool DropText(Window& window, int control, std::string_view) override {
+    const HWND target = control == 0 ? Win32(window).Handle() : Handle(window, control);
+    if (GetPropW(target, L"OleDropTargetInterface") == nullptr) return false;
+    ADD_FAILURE() << "control " << control << " takes OLE drops: drag the text through them here";
+    return true;
+  }
+
   void UseButtonColors(Window& window, Color face, Color text) override {
     if (!saved_) saved_ = {GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT)};
     SetColors(window, RGB(face.red, face.green, face.blue), RGB(text.red, text.green, text.blue));

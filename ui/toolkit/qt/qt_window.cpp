@@ -417,7 +417,7 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
 bool QtWindow::HandleDrag(QObject* watched, QDropEvent& drag) {
   const QMimeData* data = drag.mimeData();
   const bool on_window = watched == window_.get();
-  if (!on_window && (data == nullptr || !data->hasUrls())) return false;
+  if (!on_window && (data == nullptr || !data->hasUrls())) return DropTextIntoEntry(watched, drag);
   const auto file = accepts_dropped_files_ && drops_accepted_ ? DroppedFile(data) : std::nullopt;
   if (!file) {
     drag.ignore();
@@ -428,6 +428,17 @@ bool QtWindow::HandleDrag(QObject* watched, QDropEvent& drag) {
     const Control* control = FindByWidget(watched);
     queue_.PushDropped(control != nullptr ? control->definition.number : 0, *file);
   }
+  return true;
+}
+
+// Text let go over an entry is the user's edit, completed as the drop ends:
+// it reaches the variable at once, or the redisplay that comes when the
+// window becomes active again would put the old text back.
+bool QtWindow::DropTextIntoEntry(QObject* watched, QDropEvent& drag) {
+  const Control* control = FindByWidget(watched);
+  if (drag.type() != QEvent::Drop || control == nullptr) return false;
+  watched->event(&drag);  // the entry inserts the text
+  CommitEntry(*control);
   return true;
 }
 

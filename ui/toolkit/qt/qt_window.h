@@ -75,6 +75,7 @@ class QtWindow final : public QObject, public Window {
 
   bool HandleKeyPress(const Control* control, const QKeyEvent& key);
   bool HandleDrag(QObject* watched, QDropEvent& drag);
+  bool DropTextIntoEntry(QObject* watched, QDropEvent& drag);
   void CommitEntry(const Control& control);
   void CommitModifiedEntries();
   void Press(int control);
