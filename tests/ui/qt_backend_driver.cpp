@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -156,6 +157,21 @@ class QtBackendDriver final : public BackendDriver {
     const bool taken = DropData(window, control, data);
     Events(window);
     return taken;
+  }
+
+  std::vector<std::vector<Color>> ShownRows(Window& window, int control) override {
+    Events(window);
+    const QImage image = Widget(window, control)->grab().toImage();
+    std::vector<std::vector<Color>> rows(static_cast<std::size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        rows[static_cast<std::size_t>(y)].push_back({static_cast<std::uint8_t>(pixel.red()),
+                                                     static_cast<std::uint8_t>(pixel.green()),
+                                                     static_cast<std::uint8_t>(pixel.blue())});
+      }
+    }
+    return rows;
   }
 
   // A drag of `data` entering the control and let go there.

@@ -17,6 +17,7 @@
 #include "ui/toolkit/qt/accessible_dialog.h"
 #include "ui/toolkit/qt/dropped_file.h"
 #include "ui/toolkit/qt/flat_picture_button.h"
+#include "ui/toolkit/qt/framed_text_button.h"
 #include "ui/toolkit/qt/path_length_validator.h"
 #include "ui/toolkit/qt/qt_dialogs.h"
 #include "ui/toolkit/qt/qt_pictures.h"
@@ -163,7 +164,7 @@ QWidget* QtWindow::CreateWidget(const ControlDefinition& definition) {
       } else {
         QString text = FromUtf8(definition.text);
         text.replace('&', "&&");  // the texts carry no access keys
-        button = new QPushButton(text, parent);
+        button = new FramedTextButton(text, parent);
       }
       button->setFocusPolicy(Qt::StrongFocus);
       button->setAutoDefault(false);
