@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "ui/toolkit/qt/accessible_dialog.h"
+#include "ui/toolkit/qt/desktop_text_scale.h"
 #include "ui/toolkit/qt/dropped_file.h"
 #include "ui/toolkit/qt/flat_picture_button.h"
 #include "ui/toolkit/qt/framed_text_button.h"
@@ -42,7 +43,8 @@ QString EntryText(const std::string& value) {
 }
 
 QFont WindowFont(const FontDefinition& definition) {
-  QFont font(FromUtf8(definition.family), definition.point_size);
+  QFont font(FromUtf8(definition.family));
+  font.setPointSizeF(definition.point_size * DesktopTextScale());
   font.setWeight(static_cast<QFont::Weight>(definition.weight));
   font.setItalic(false);
   font.setUnderline(false);
