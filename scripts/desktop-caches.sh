@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Brings the desktop's caches under an installed tree up to date with the
 # files there, as the Debian packages' triggers do: the MIME database (so that
-# TXA and TXD files have their types), the desktop entries' MIME cache (so
-# that file managers offer identstrip for them) and the icon cache, where the
+# TXA and TXD files have their types), the desktop entries' MIME cache (of
+# the other programs' entries there) and the icon cache, where the
 # tree keeps one. A cache with nothing left to describe is removed, so that an
 # uninstall leaves the tree as it was. Run by make install and make uninstall
 # on the live system only (no DESTDIR).

@@ -80,8 +80,8 @@ xdg() {
 }
 type=$(xdg gio info -a standard::content-type "$work/files/Sales.TXA" | sed -n 's/^ *standard::content-type: //p')
 check "after make install Sales.TXA is '$type', not text/x-clarion-txa" test "$type" = text/x-clarion-txa
-check "after make install TXA files do not open with identstrip: $(xdg gio mime text/x-clarion-txa)" \
-  grep -q 'identstrip.desktop' <(xdg gio mime text/x-clarion-txa)
+check "after make install identstrip took over opening TXA files: $(xdg gio mime text/x-clarion-txa)" \
+  not grep -q '^Default application.*identstrip.desktop' <(xdg gio mime text/x-clarion-txa)
 
 # make clean keeps the record of the install; make uninstall after it
 # leaves nothing of it.

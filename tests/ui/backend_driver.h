@@ -126,6 +126,12 @@ class BackendDriver {
   // Returns once the window is the active one; fails the test if it does not
   // become so in a few seconds.
   virtual void WaitUntilActive(Window& window) = 0;
+  // Plain text, as another program drags it, let go over a control (0: the
+  // window); returns whether the drag showed that it would be taken.
+  virtual bool DropText(Window& window, int control, std::string_view text) = 0;
+
+  // The control as the screen shows it now, row by row from the top.
+  virtual std::vector<std::vector<Color>> ShownRows(Window& window, int control) = 0;
 };
 
 BackendDriver& Backend();

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -241,6 +242,29 @@ class QtBackendDriver final : public BackendDriver {
   bool MessageBoxWasOwnedByTheWindow(Window& window) override {
     modal_.reset();
     return box_owner_ != nullptr && box_owner_ == Qt(window).TopLevel();
+  }
+
+  bool DropText(Window& window, int control, std::string_view text) override {
+    QMimeData data;
+    data.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const bool taken = DropData(window, control, data);
+    Events(window);
+    return taken;
+  }
+
+  std::vector<std::vector<Color>> ShownRows(Window& window, int control) override {
+    Events(window);
+    const QImage image = Widget(window, control)->grab().toImage();
+    std::vector<std::vector<Color>> rows(static_cast<std::size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        rows[static_cast<std::size_t>(y)].push_back({static_cast<std::uint8_t>(pixel.red()),
+                                                     static_cast<std::uint8_t>(pixel.green()),
+                                                     static_cast<std::uint8_t>(pixel.blue())});
+      }
+    }
+    return rows;
   }
 
   // A drag of `data` entering the control and let go there.

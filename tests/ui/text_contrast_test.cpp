@@ -1,4 +1,5 @@
-// The one rule that decides whether a button keeps its own text colour.
+// The rules that decide whether a button keeps its own text colour, and
+// which colour shows its focus.
 #include "ui/toolkit/text_contrast.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,30 @@ TEST(ButtonTextColor, KeepsItsOwnColourOnlyWhereItReadsWellAndNoHighContrastIsOn
     EXPECT_EQ(ButtonTextColor(NAVY, c.face, WHITE, c.high_contrast), c.expected);
   }
   EXPECT_EQ(ButtonTextColor(std::nullopt, WHITE, BLACK, false), BLACK) << "no colour of its own";
+}
+
+TEST(FocusFrameColor, IsTheTextColourWhereItStandsOutThreeToOneElseBlackOrWhite) {
+  constexpr Color LIGHT_FACE{239, 239, 239};
+  constexpr Color DARK_FACE{49, 54, 59};
+  const struct {
+    const char* name;
+    Color text, face, expected;
+  } cases[] = {
+      {"black text on a light face", BLACK, LIGHT_FACE, BLACK},
+      {"navy text on a light face", NAVY, LIGHT_FACE, NAVY},
+      {"light text on a dark face", {239, 240, 241}, DARK_FACE, {239, 240, 241}},
+      {"high contrast: white on black", WHITE, BLACK, WHITE},
+      {"a pale text on a light face: 1.68:1", {166, 190, 204}, LIGHT_FACE, BLACK},
+      {"navy on a dark face: 1.31:1", NAVY, DARK_FACE, WHITE},
+      {"grey on the same grey, darker than the middle", {119, 119, 119}, {119, 119, 119}, BLACK},
+      {"grey on the same grey, darker still", {60, 60, 60}, {60, 60, 60}, WHITE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Color frame = FocusFrameColor(c.text, c.face);
+    EXPECT_EQ(frame, c.expected);
+    EXPECT_GE(ContrastRatio(frame, c.face), FOCUS_FRAME_CONTRAST);
+  }
 }
 
 }  // namespace

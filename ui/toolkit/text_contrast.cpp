@@ -28,4 +28,11 @@ Color ButtonTextColor(std::optional<Color> own, Color face, Color standard, bool
   return *own;
 }
 
+Color FocusFrameColor(Color text, Color face) {
+  if (ContrastRatio(text, face) >= FOCUS_FRAME_CONTRAST) return text;
+  constexpr Color BLACK{0, 0, 0};
+  constexpr Color WHITE{255, 255, 255};
+  return ContrastRatio(BLACK, face) >= ContrastRatio(WHITE, face) ? BLACK : WHITE;
+}
+
 }  // namespace identstrip::ui

@@ -8,6 +8,7 @@
 #include "conversion/win32/utf16.h"
 #include "tests/ui/backend_driver.h"
 #include "tests/ui/win32/win32_window_fixture.h"
+#include "ui/toolkit/win32/win32_controls.h"
 // DROPFILES, which needs windows.h first.
 #include <shlobj.h>
 
@@ -188,6 +189,31 @@ class Win32BackendDriver final : public BackendDriver {
     }
     SendMessageA(top, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths, point)), 0);
     return true;
+  }
+
+  // Text comes through OLE drag and drop, which reaches only a window that
+  // registered a drop target; nothing is let go over any other.
+  bool DropText(Window& window, int control, std::string_view) override {
+    const HWND target = control == 0 ? Win32(window).Handle() : Handle(window, control);
+    if (GetPropW(target, L"OleDropTargetInterface") == nullptr) return false;
+    ADD_FAILURE() << "control " << control << " takes OLE drops: drag the text through them here";
+    return true;
+  }
+
+  std::vector<std::vector<Color>> ShownRows(Window& window, int control) override {
+    const HWND handle = Handle(window, control);
+    RedrawWindow(Win32(window).Handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RunMessagesFor(Win32(window), 60);
+    const SIZE size = win32::ClientSize(handle);
+    const std::vector<COLORREF> pixels = ShownPixels(handle);
+    std::vector<std::vector<Color>> rows(static_cast<std::size_t>(size.cy));
+    for (std::size_t i = 0; i < pixels.size() && size.cx > 0; ++i) {
+      const COLORREF pixel = pixels[i];
+      rows[i / static_cast<std::size_t>(size.cx)].push_back(
+          {GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)});
+    }
+    return rows;
   }
 
   void UseButtonColors(Window& window, Color face, Color text) override {

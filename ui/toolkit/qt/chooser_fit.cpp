@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -49,10 +50,19 @@ int WidestDate(const QFontMetrics& metrics) {
   return widest;
 }
 
-// The model names a file's type by the comment of its content's type:
-// exports of the development environment read as plain text.
-int WidestType(const QFontMetrics& metrics) {
+// The model names a file's type by the comment of its content's type. The
+// exports of the development environment, and the files the chooser's
+// filters name, read as whatever type the desktop's MIME database gives
+// them: plain text, or types of their own with longer names.
+int WidestType(const QFontMetrics& metrics, const QStringList& name_filters) {
   const QMimeDatabase types;
+  QStringList names{QStringLiteral("export.txa"), QStringLiteral("export.txd")};
+  static const QRegularExpression extension(QStringLiteral("\\*(\\.[^\\s;()*?]+)"));
+  for (const QString& filter : name_filters) {
+    for (auto match = extension.globalMatch(filter); match.hasNext();) {
+      names.push_back(QStringLiteral("export") + match.next().captured(1));
+    }
+  }
   int widest =
       metrics.horizontalAdvance(QAbstractFileIconProvider().type(QFileInfo(QDir::rootPath())));
   for (const char* type :
@@ -60,11 +70,16 @@ int WidestType(const QFontMetrics& metrics) {
     widest = std::max(widest, metrics.horizontalAdvance(
                                   types.mimeTypeForName(QString::fromLatin1(type)).comment()));
   }
+  for (const QString& name : names) {
+    for (const QMimeType& type : types.mimeTypesForFileName(name)) {
+      widest = std::max(widest, metrics.horizontalAdvance(type.comment()));
+    }
+  }
   return widest;
 }
 
 // The width each column needs to show its cells and its heading whole.
-std::array<int, 4> ColumnWidths(const QTreeView& view) {
+std::array<int, 4> ColumnWidths(const QTreeView& view, const QStringList& name_filters) {
   const QFontMetrics cells(view.font());
   const QHeaderView& header = *view.header();
   const QFontMetrics headings(header.font());
@@ -78,7 +93,8 @@ std::array<int, 4> ColumnWidths(const QTreeView& view) {
   const int icon = view.iconSize().width() + cells.averageCharWidth();
 
   const std::array<int, 4> contents{icon + NAME_COLUMN_CHARACTERS * cells.averageCharWidth(),
-                                    WidestSize(cells), WidestType(cells), WidestDate(cells)};
+                                    WidestSize(cells), WidestType(cells, name_filters),
+                                    WidestDate(cells)};
   std::array<int, 4> widths{};
   const QAbstractItemModel* model = header.model();
   for (int column = 0; column < 4; ++column) {
@@ -114,7 +130,7 @@ void ChooserFit::Fit() {
   auto* view = chooser_.findChild<QTreeView*>(QStringLiteral("treeView"));
   if (view != nullptr && view->model() != nullptr && view->header()->count() >= 4) {
     QHeaderView* header = view->header();
-    const std::array<int, 4> widths = ColumnWidths(*view);
+    const std::array<int, 4> widths = ColumnWidths(*view, chooser_.nameFilters());
     // Room for the scroll bar that a long folder brings.
     QSize needed(view->verticalScrollBar()->sizeHint().width(),
                  VISIBLE_ROWS * (QFontMetrics(view->font()).height() + 4) + header->height() +

@@ -1,7 +1,6 @@
 #include "ui/toolkit/qt/flat_picture_button.h"
 
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
+#include "ui/toolkit/qt/focus_frame.h"
 
 namespace identstrip::ui::qt {
 
@@ -9,18 +8,11 @@ FlatPictureButton::FlatPictureButton(QWidget* parent) : QPushButton(parent) {
   setFlat(true);
 }
 
+// The frame shows however the button got the focus, not only from the
+// keyboard as the styles have it.
 void FlatPictureButton::paintEvent(QPaintEvent* event) {
   QPushButton::paintEvent(event);
-  if (!hasFocus()) return;
-  QStylePainter painter(this);
-  QStyleOptionFocusRect frame;
-  frame.initFrom(this);
-  // Styles draw the frame only for focus that came from the keyboard; here
-  // it shows however the button got the focus.
-  frame.state |= QStyle::State_KeyboardFocusChange;
-  frame.backgroundColor = palette().color(QPalette::Button);
-  frame.rect = rect().adjusted(1, 1, -1, -1);
-  painter.drawPrimitive(QStyle::PE_FrameFocusRect, frame);
+  if (hasFocus()) PaintFocusFrame(*this, rect().adjusted(1, 1, -1, -1), QPalette::Window);
 }
 
 }  // namespace identstrip::ui::qt

@@ -15,8 +15,10 @@
 #include <algorithm>
 
 #include "ui/toolkit/qt/accessible_dialog.h"
+#include "ui/toolkit/qt/desktop_text_scale.h"
 #include "ui/toolkit/qt/dropped_file.h"
 #include "ui/toolkit/qt/flat_picture_button.h"
+#include "ui/toolkit/qt/framed_text_button.h"
 #include "ui/toolkit/qt/path_length_validator.h"
 #include "ui/toolkit/qt/qt_dialogs.h"
 #include "ui/toolkit/qt/qt_pictures.h"
@@ -41,7 +43,8 @@ QString EntryText(const std::string& value) {
 }
 
 QFont WindowFont(const FontDefinition& definition) {
-  QFont font(FromUtf8(definition.family), definition.point_size);
+  QFont font(FromUtf8(definition.family));
+  font.setPointSizeF(definition.point_size * DesktopTextScale());
   font.setWeight(static_cast<QFont::Weight>(definition.weight));
   font.setItalic(false);
   font.setUnderline(false);
@@ -155,7 +158,7 @@ QWidget* QtWindow::CreateWidget(const ControlDefinition& definition) {
       } else {
         QString text = FromUtf8(definition.text);
         text.replace('&', "&&");  // the texts carry no access keys
-        button = new QPushButton(text, parent);
+        button = new FramedTextButton(text, parent);
       }
       button->setFocusPolicy(Qt::StrongFocus);
       button->setAutoDefault(false);
@@ -376,7 +379,7 @@ bool QtWindow::eventFilter(QObject* watched, QEvent* event) {
 bool QtWindow::HandleDrag(QObject* watched, QDropEvent& drag) {
   const QMimeData* data = drag.mimeData();
   const bool on_window = watched == window_.get();
-  if (!on_window && (data == nullptr || !data->hasUrls())) return false;
+  if (!on_window && (data == nullptr || !data->hasUrls())) return DropTextIntoEntry(watched, drag);
   const auto file = accepts_dropped_files_ && drops_accepted_ ? DroppedFile(data) : std::nullopt;
   if (!file) {
     drag.ignore();
@@ -387,6 +390,17 @@ bool QtWindow::HandleDrag(QObject* watched, QDropEvent& drag) {
     const Control* control = FindByWidget(watched);
     queue_.PushDropped(control != nullptr ? control->definition.number : 0, *file);
   }
+  return true;
+}
+
+// Text let go over an entry is the user's edit, completed as the drop ends:
+// it reaches the variable at once, or the redisplay that comes when the
+// window becomes active again would put the old text back.
+bool QtWindow::DropTextIntoEntry(QObject* watched, QDropEvent& drag) {
+  const Control* control = FindByWidget(watched);
+  if (drag.type() != QEvent::Drop || control == nullptr) return false;
+  watched->event(&drag);  // the entry inserts the text
+  CommitEntry(*control);
   return true;
 }
 

@@ -74,6 +74,7 @@ class QtWindow final : public QObject, public WindowCore<QtControl> {
 
   bool HandleKeyPress(const Control* control, const QKeyEvent& key);
   bool HandleDrag(QObject* watched, QDropEvent& drag);
+  bool DropTextIntoEntry(QObject* watched, QDropEvent& drag);
   void PressDefaultButton();
   void ShowDefaultLookOnFocus();
 

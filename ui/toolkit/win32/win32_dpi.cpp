@@ -1,5 +1,7 @@
 #include "ui/toolkit/win32/win32_dpi.h"
 
+#include <algorithm>
+
 namespace identstrip::ui::win32 {
 namespace {
 
@@ -26,6 +28,18 @@ UINT DpiOfWindow(HWND window) {
     if (dpi > 0) return dpi;
   }
   return ScreenDpi();
+}
+
+int TextScalePercent() {
+  constexpr int USUAL = 100;
+  constexpr int LARGEST = 225;
+  DWORD percent = 0;
+  DWORD size = sizeof(percent);
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Accessibility", L"TextScaleFactor",
+                   RRF_RT_REG_DWORD, nullptr, &percent, &size) != ERROR_SUCCESS) {
+    return USUAL;
+  }
+  return std::clamp(static_cast<int>(percent), USUAL, LARGEST);
 }
 
 RECT FrameAround(RECT client, DWORD style, DWORD ex_style, UINT dpi) {

@@ -15,6 +15,10 @@ inline constexpr UINT STANDARD_DPI = 96;
 // of each monitor's scale, the screen's otherwise.
 UINT DpiOfWindow(HWND window);
 
+// The user's text scale in percent ("Make text bigger" in Windows 10 and
+// later's accessibility settings), 100 to 225; 100 where none is set.
+int TextScalePercent();
+
 // The outer rectangle of a window whose client area is `client`, with the
 // frame that `style` and `ex_style` give it at `dpi`.
 RECT FrameAround(RECT client, DWORD style, DWORD ex_style, UINT dpi);

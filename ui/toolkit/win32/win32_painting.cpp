@@ -111,7 +111,7 @@ void PaintClassicPushButton(HDC dc, RECT& face, const ButtonLook& look) {
 }  // namespace
 
 void PaintTextButton(HDC dc, RECT rect, const char* text, HFONT font, COLORREF color,
-                     const ButtonLook& look, const ButtonTheme& theme) {
+                     const ButtonLook& look, const ButtonTheme& theme, bool high_contrast) {
   // The style's rounded corners show the window behind them.
   FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
   RECT content = rect;
@@ -129,7 +129,9 @@ void PaintTextButton(HDC dc, RECT rect, const char* text, HFONT font, COLORREF c
   const int saved = SaveDC(dc);
   SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
-  if (themed && look.disabled) {
+  // Embossing draws in the scheme's highlight colour, white in most
+  // high-contrast schemes: there the text would read as enabled.
+  if (look.disabled && (themed || high_contrast)) {
     CentredText(dc, content, text, GetSysColor(COLOR_GRAYTEXT), false);
   } else {
     CentredText(dc, content, text, color, look.disabled);

@@ -16,9 +16,11 @@ struct ButtonLook {
   bool show_focus;     // draw the focus rectangle when focused
 };
 
-// A push button with a text in `color`, in the standard look.
+// A push button with a text in `color`, in the standard look. Disabled, its
+// text is the system's grey text in a style or a high-contrast scheme, and
+// embossed in the classic look.
 void PaintTextButton(HDC dc, RECT rect, const char* text, HFONT font, COLORREF color,
-                     const ButtonLook& look, const ButtonTheme& theme);
+                     const ButtonLook& look, const ButtonTheme& theme, bool high_contrast);
 
 // A flat toolbar-style button that shows the open-folder picture, drawn to
 // the button's size.

@@ -44,14 +44,15 @@ bool RegisterWindowClass(WNDPROC procedure) {
   return registered;
 }
 
-// The font at the window's DPI: its size in points becomes that many
-// seventy-seconds of an inch on the window's monitor.
+// The font at the window's DPI and the user's text scale: its size in points
+// becomes that many seventy-seconds of an inch on the window's monitor.
 HFONT CreateWindowFont(const FontDefinition& definition, UINT dpi) {
   const std::wstring family = WideText(definition.family);
-  return CreateFontW(-MulDiv(definition.point_size, static_cast<int>(dpi), 72), 0, 0, 0,
-                     definition.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                     family.c_str());
+  const int height =
+      MulDiv(definition.point_size * TextScalePercent(), static_cast<int>(dpi), 7200);
+  return CreateFontW(-height, 0, 0, 0, definition.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, family.c_str());
 }
 
 struct FontMeasure {

@@ -339,7 +339,7 @@ void Win32Window::DrawButton(const DRAWITEMSTRUCT& item) {
   } else {
     const std::string text(control->definition.text);
     PaintTextButton(item.hDC, item.rcItem, text.c_str(), font_,
-                    TextColor(control->definition.number), look, theme_);
+                    TextColor(control->definition.number), look, theme_, high_contrast_);
   }
 }
 
