@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/backend_driver.h"
+#include "tests/ui/behaviour_fixture.h"
 #include "ui/main_window_definition.h"
 #include "ui/toolkit/text_contrast.h"
 
@@ -43,12 +43,11 @@ SidesMarked MarkedSides(const Rows& unfocused, const Rows& focused) {
   return sides;
 }
 
-class FocusFrameTest : public ::testing::Test {
+class FocusFrameTest : public BehaviourTest {
  protected:
   void SetUp() override {
-    window_ = backend_.UsedToolkit().CreateWindow(MainWindowDefinition(), variables_);
-    ASSERT_NE(window_, nullptr);
-    backend_.OpenActive(*window_);
+    BehaviourTest::SetUp();
+    OpenActive();
     backend_.Type(*window_, "\t");  // the keyboard in use: focus cues are on
   }
   void TearDown() override {
@@ -59,13 +58,6 @@ class FocusFrameTest : public ::testing::Test {
     window_->Focus(focus);
     return backend_.ShownRows(*window_, control);
   }
-
-  BackendDriver& backend_ = Backend();
-  std::string input_name_;
-  std::string output_name_;
-  std::uint8_t shown_percent_ = 0;
-  std::array<BoundVariable, 3> variables_{&input_name_, &output_name_, &shown_percent_};
-  std::unique_ptr<Window> window_;
 };
 
 TEST_F(FocusFrameTest, AFocusedButtonIsFramedVisiblyInEveryColourScheme) {

@@ -9,8 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/ui/backend_driver.h"
-#include "tests/ui/event_printing.h"
+#include "tests/ui/behaviour_fixture.h"
 #include "ui/main_window_definition.h"
 
 namespace identstrip::ui::testing {
@@ -20,20 +19,12 @@ using ::testing::Contains;
 using ::testing::Field;
 using ::testing::Not;
 
-class TextDragTest : public ::testing::Test {
+class TextDragTest : public BehaviourTest {
  protected:
   void SetUp() override {
-    window_ = backend_.UsedToolkit().CreateWindow(MainWindowDefinition(), variables_);
-    ASSERT_NE(window_, nullptr);
-    backend_.OpenActive(*window_);
+    BehaviourTest::SetUp();
+    OpenActive();
   }
-
-  BackendDriver& backend_ = Backend();
-  std::string input_name_;
-  std::string output_name_;
-  std::uint8_t shown_percent_ = 0;
-  std::array<BoundVariable, 3> variables_{&input_name_, &output_name_, &shown_percent_};
-  std::unique_ptr<Window> window_;
 };
 
 TEST_F(TextDragTest, TextLetGoOverAnEntryStaysThereThroughTheNextRedisplay) {
