@@ -20,6 +20,8 @@ using line_file_detail::Report;
 // eight at once.
 constexpr std::size_t LINE_ROOM = LINE_CAPACITY + TAB_STOP;
 constexpr std::size_t NOT_PLAIN = static_cast<std::size_t>(-1);
+// What a tab at a tab stop becomes.
+constexpr char kTabBlanks[TAB_STOP] = {BLANK, BLANK, BLANK, BLANK, BLANK, BLANK, BLANK, BLANK};
 
 // Whether a record holding `line` followed by blanks begins with `prefix`.
 bool RecordBeginsWith(std::string_view line, std::string_view prefix) {
@@ -86,8 +88,6 @@ struct ExpandedLine {
 // expanded, up to its CR LF. It is not complete when it would be cut, ends at
 // byte 26 or runs past `end`: ReadNext takes such a line.
 ExpandedLine CopyExpandingTabs(const char* window, std::size_t from, std::size_t end, char* out) {
-  static constexpr char kTabBlanks[TAB_STOP] = {BLANK, BLANK, BLANK, BLANK,
-                                                BLANK, BLANK, BLANK, BLANK};
   ExpandedLine line{from, 0, false};
   for (;;) {
     if (window[line.next] == '\t') {
@@ -144,7 +144,9 @@ ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_pref
 
   ResultCode code = output.MakeRoom(LINE_ROOM);
   while (code == SUCCESS && at < end) {
-    if (const std::size_t length = PlainLineLength(window + at, end - at, held_prefix);
+    // An indented line is not plain as it lies: it is told at its first byte.
+    if (const std::size_t length =
+            window[at] == '\t' ? NOT_PLAIN : PlainLineLength(window + at, end - at, held_prefix);
         length != NOT_PLAIN) {
       const std::size_t line_end = at + length + LINE_TERMINATOR.size();
       if (line_end - kept > output.WriteRoom()) {
@@ -163,8 +165,10 @@ ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_pref
     // The tabs become blanks, and the text behind them joins the run that
     // follows: room for all of it was just made.
     if (const auto indented = IndentedPlainLine(window + at, end - at, held_prefix)) {
-      std::memset(output.WriteCursor(), BLANK, indented->tabs * TAB_STOP);
-      output.TakeWritten(indented->tabs * TAB_STOP);
+      for (std::size_t tab = 0; tab < indented->tabs; ++tab) {
+        std::memcpy(output.WriteCursor(), kTabBlanks, TAB_STOP);
+        output.TakeWritten(TAB_STOP);
+      }
       kept = at + indented->tabs;
       at = kept + indented->text + LINE_TERMINATOR.size();
       ++passed;

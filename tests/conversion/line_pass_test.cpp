@@ -141,6 +141,11 @@ const std::vector<LineCase>& LineCases() {
       {"IDENT prefix cut short", "!!> IDEN", true},
       {"IDENT through a tab", "!!>\tIDENT(1),X", true},
       {"IDENT with trailing blanks", "!!> IDENT   ", false},
+      {"held prefix's first byte alone", "!", true},
+      {"held prefix's first byte, then a comment", "! a comment", true},
+      {"CR LF after a lone CR", "a\r", true},
+      {"blank before a lone CR", "a \rb", true},
+      {"LF then CR", "a\n\rb", true},
   };
   return cases;
 }
