@@ -2,6 +2,7 @@
 // read buffer straight into the output's write buffer.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "conversion/failure_cause.h"
@@ -19,6 +20,8 @@ using line_file_detail::Report;
 // eight at once.
 constexpr std::size_t LINE_ROOM = LINE_CAPACITY + TAB_STOP;
 constexpr std::size_t NOT_PLAIN = static_cast<std::size_t>(-1);
+// What a tab at a tab stop becomes.
+constexpr char TAB_BLANKS[TAB_STOP] = {BLANK, BLANK, BLANK, BLANK, BLANK, BLANK, BLANK, BLANK};
 
 // Whether a record holding `line` followed by blanks begins with `prefix`.
 bool RecordBeginsWith(std::string_view line, std::string_view prefix) {
@@ -34,17 +37,45 @@ bool IsHeld(std::string_view text, std::string_view held_prefix) {
   return RecordBeginsWith(text, held_prefix);
 }
 
-// The length of the text of the line at `line`, of which `available` bytes
-// are buffered, if the output receives the line exactly as it lies: no tab
-// or byte 26, no trailing blank, short enough for the record, its CR LF in
-// the buffer and not held. NOT_PLAIN otherwise.
-std::size_t PlainLineLength(const char* line, std::size_t available, std::string_view held_prefix) {
-  const std::size_t reach = std::min(available, LINE_CAPACITY + 1);
+// The length of the text at `line`, of which `available` bytes are
+// buffered, if it reaches its line's CR LF as it lies, from `column` on: no
+// tab or byte 26, no trailing blank, short enough for the record, its CR LF
+// in the buffer. NOT_PLAIN otherwise.
+std::size_t PlainTextLength(const char* line, std::size_t available, std::size_t column = 0) {
+  const std::size_t reach = std::min(available, LINE_CAPACITY + 1 - column);
   const auto length = static_cast<std::size_t>(FindSpecialByte(line, line + reach) - line);
   const bool ends_here =
       length < reach && line[length] == '\r' && length + 1 < available && line[length + 1] == '\n';
   if (!ends_here || (length > 0 && line[length - 1] == BLANK)) return NOT_PLAIN;
+  return length;
+}
+
+// PlainTextLength of a whole line that is not held.
+std::size_t PlainLineLength(const char* line, std::size_t available, std::string_view held_prefix) {
+  const std::size_t length = PlainTextLength(line, available);
+  if (length == NOT_PLAIN) return NOT_PLAIN;
   return IsHeld({line, length}, held_prefix) ? NOT_PLAIN : length;
+}
+
+struct IndentedLine {
+  std::size_t tabs = 0;  // how many tabs begin it
+  std::size_t text = 0;  // the length of the plain text behind them
+};
+
+// A line that is plain but for the tabs it begins with (code in an export is
+// indented that way): its record starts with blanks, so it is never held
+// while the held prefix starts with something else. Its text must not be
+// empty: a line of tabs alone loses them as trailing blanks.
+std::optional<IndentedLine> IndentedPlainLine(const char* line, std::size_t available,
+                                              std::string_view held_prefix) {
+  if (held_prefix.empty() || held_prefix[0] == BLANK) return std::nullopt;
+  IndentedLine indented;
+  while (indented.tabs < available && line[indented.tabs] == '\t') ++indented.tabs;
+  const std::size_t column = indented.tabs * TAB_STOP;
+  if (indented.tabs == 0 || column >= LINE_CAPACITY) return std::nullopt;
+  indented.text = PlainTextLength(line + indented.tabs, available - indented.tabs, column);
+  if (indented.text == NOT_PLAIN || indented.text == 0) return std::nullopt;
+  return indented;
 }
 
 struct ExpandedLine {
@@ -57,8 +88,6 @@ struct ExpandedLine {
 // expanded, up to its CR LF. It is not complete when it would be cut, ends at
 // byte 26 or runs past `end`: ReadNext takes such a line.
 ExpandedLine CopyExpandingTabs(const char* window, std::size_t from, std::size_t end, char* out) {
-  static constexpr char TAB_BLANKS[TAB_STOP] = {BLANK, BLANK, BLANK, BLANK,
-                                                BLANK, BLANK, BLANK, BLANK};
   ExpandedLine line{from, 0, false};
   for (;;) {
     if (window[line.next] == '\t') {
@@ -115,7 +144,9 @@ ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_pref
 
   ResultCode code = output.MakeRoom(LINE_ROOM);
   while (code == SUCCESS && at < end) {
-    if (const std::size_t length = PlainLineLength(window + at, end - at, held_prefix);
+    // An indented line is not plain as it lies: it is told at its first byte.
+    if (const std::size_t length =
+            window[at] == '\t' ? NOT_PLAIN : PlainLineLength(window + at, end - at, held_prefix);
         length != NOT_PLAIN) {
       const std::size_t line_end = at + length + LINE_TERMINATOR.size();
       if (line_end - kept > output.WriteRoom()) {
@@ -131,6 +162,18 @@ ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_pref
     write_kept();
     code = output.MakeRoom(LINE_ROOM);
     if (code != SUCCESS) break;
+    // The tabs become blanks, and the text behind them joins the run that
+    // follows: room for all of it was just made.
+    if (const auto indented = IndentedPlainLine(window + at, end - at, held_prefix)) {
+      for (std::size_t tab = 0; tab < indented->tabs; ++tab) {
+        std::memcpy(output.WriteCursor(), TAB_BLANKS, TAB_STOP);
+        output.TakeWritten(TAB_STOP);
+      }
+      kept = at + indented->tabs;
+      at = kept + indented->text + LINE_TERMINATOR.size();
+      ++passed;
+      continue;
+    }
     char* const out = output.WriteCursor();
     const ExpandedLine line = CopyExpandingTabs(window, at, end, out);
     if (!line.ended || IsHeld({out, line.column}, held_prefix)) break;

@@ -112,6 +112,14 @@ const std::vector<LineCase>& LineCases() {
       {"only blanks", "        ", true},
       {"leading tab", "\tLoc:Total += DQ:Amount", true},
       {"tab run and tab inside", "\t\t\tIF x\tTHEN", true},
+      {"tab run alone", "\t\t\t", true},
+      {"tab run, then a trailing blank", "\t\tx  ", true},
+      {"tab run, then a lone CR", "\ta\rb", true},
+      {"tab run, then byte 26", "\tab" + SUB + "cd", false},
+      {"tab run, then blanks alone", "\t   ", true},
+      {"tab run filling the capacity", Repeat('\t', LINE_CAPACITY / TAB_STOP) + "abcd", true},
+      {"tab run, one over the capacity", Repeat('\t', LINE_CAPACITY / TAB_STOP) + "abcde", false},
+      {"tab run past the capacity", Repeat('\t', LINE_CAPACITY / TAB_STOP + 1) + "x", false},
       {"tabs at the end", "text\t\t", true},
       {"blank then tab", "a \t b", true},
       {"lone CR", "a\rb", true},
@@ -133,6 +141,11 @@ const std::vector<LineCase>& LineCases() {
       {"IDENT prefix cut short", "!!> IDEN", true},
       {"IDENT through a tab", "!!>\tIDENT(1),X", true},
       {"IDENT with trailing blanks", "!!> IDENT   ", false},
+      {"held prefix's first byte alone", "!", true},
+      {"held prefix's first byte, then a comment", "! a comment", true},
+      {"CR LF after a lone CR", "a\r", true},
+      {"blank before a lone CR", "a \rb", true},
+      {"LF then CR", "a\n\rb", true},
   };
   return cases;
 }
@@ -189,9 +202,10 @@ TEST(PassPlainLines, LinesOnTheBuffersEndGiveTheSameBytes) {
                                               LINE_CAPACITY + 1,
                                               LINE_CAPACITY + 2,
                                               LINE_CAPACITY + 3};
-  const std::vector<std::string> probes = {"plain probe line", "\ttabbed\tprobe",
-                                           "trailing   ",      "!!> IDENT(7),probe",
-                                           "lone\rCR",         Repeat('L', LINE_CAPACITY + 10)};
+  const std::vector<std::string> probes = {"plain probe line",   "\ttabbed\tprobe",
+                                           "\t\tindented probe", "\t\t",
+                                           "trailing   ",        "!!> IDENT(7),probe",
+                                           "lone\rCR",           Repeat('L', LINE_CAPACITY + 10)};
   for (const std::string& probe : probes) {
     for (const std::size_t distance : distances) {
       // Filler lines of 50 bytes up to `distance` bytes before the buffer's
@@ -218,7 +232,8 @@ TEST(PassPlainLines, PseudoRandomLinesGiveTheSameBytes) {
     return static_cast<std::size_t>(state >> 33);
   };
   const std::string alphabet = "abcde   \t\r\n\x8d\xff,";
-  const std::vector<std::string> starts = {"", "", "", "\t", "!!> IDENT(", "!!> IDENT(9),", "  "};
+  const std::vector<std::string> starts = {"",  "", "", "\t", "\t\t", "!!> IDENT(", "!!> IDENT(9),",
+                                           "  "};
   std::string input;
   while (input.size() < 3 * READ_BUFFER_SIZE) {
     input += starts[next() % starts.size()];
