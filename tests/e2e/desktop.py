@@ -53,6 +53,7 @@ class Desktop(XDesktop):
         self.program = program
         self.window_manager = window_manager
         self.app = None
+        self._drag_source = None
         super().__init__()
 
     def _prepare(self):
@@ -218,6 +219,65 @@ class Desktop(XDesktop):
         self.type(path)
         self.key("Return")
         self.wait_for("the chooser to close", lambda: self._x_window(title) is None)
+
+    def drag_text_onto_entry(self, drag_source, index, text):
+        """Drags plain text from another program's window (drag_source, which
+        starts a drag of its text as the button goes down on it) onto the
+        entry with the mouse: press on the source, move onto the entry, wait
+        until the entry answers that it takes the text, and let go there.
+
+        The pointer goes to the entry in one motion. A drag source tells the
+        window under the pointer one position at a time and passes over the
+        motions made while its last position is unanswered; after a path in
+        steps the window may never hear of the point where the button goes
+        up, and the text lands where it last heard of the pointer, in the
+        other entry when the path crossed it. With one motion the answer
+        waited for is about that very point."""
+        if self._drag_source is not None:
+            self._drag_source.kill()
+            self._drag_source.wait()
+        log_path = self.path(f"drag-source-{index}.out")
+        with open(log_path, "wb") as log:
+            source = subprocess.Popen([drag_source, text], env=self.env, stdin=subprocess.DEVNULL,
+                                      stdout=log, stderr=subprocess.STDOUT)
+        self._processes.append(source)
+        self._drag_source = source
+
+        def said(step):
+            with open(log_path) as log:
+                return step in log.read().splitlines()
+
+        def wait_for_source(what, condition):
+            try:
+                return self.wait_for(what, condition)
+            except AssertionError as error:
+                with open(log_path) as log:
+                    raise AssertionError(f"{error}; the drag source said: "
+                                         f"{log.read().strip() or '(nothing)'}") from error
+
+        source_id = wait_for_source("the drag source's window",
+                                    lambda: self._x_window("text drag source"))
+        geometry = dict(line.split("=") for line in subprocess.run(
+            ["xdotool", "getwindowgeometry", "--shell", source_id], env=self.env,
+            capture_output=True, text=True, check=True).stdout.split())
+        start = (int(geometry["X"]) + int(geometry["WIDTH"]) // 2,
+                 int(geometry["Y"]) + int(geometry["HEIGHT"]) // 2)
+        box = self._entries()[index].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        end = (box.x + box.width // 2, box.y + box.height // 2)
+
+        self._xdotool("mousemove", "--sync", *map(str, start), "mousedown", "1")
+        wait_for_source("the drag to start", lambda: said("drag started"))
+        self._xdotool("mousemove", "--sync", *map(str, end))
+        wait_for_source("the entry to take the dragged text", lambda: said("taken here"))
+        self._xdotool("mouseup", "1")
+        ended = wait_for_source("the drop to end", lambda: (
+            said("drag dropped") and "dropped" or said("drag refused") and "refused"))
+        # The source stays: the entry fetches the dropped text from it after
+        # the drop. The next drag ends it.
+        if ended != "dropped":
+            with open(log_path) as log:
+                raise AssertionError(f"the entry refused the drop; the drag source said: "
+                                     f"{log.read().strip()}")
 
     def _has_keyboard(self):
         return self.focused_entry() is not None

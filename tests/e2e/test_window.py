@@ -9,9 +9,11 @@ import tempfile
 import unittest
 
 from desktop import CHOOSER_TITLES, Desktop
-from window_suite import ClosingMidRun, OnADesktop, cases_on
+from e2e_files import read, write
+from window_suite import ClosingMidRun, OnADesktop, cases_on, data
 
 PROGRAM = os.environ["IDENTSTRIP"]
+DRAG_SOURCE = os.environ["TEXT_DRAG_SOURCE"]
 
 
 class OnQt(OnADesktop):
@@ -57,6 +59,33 @@ class SignalClosingTest(OnQt, ClosingMidRun, unittest.TestCase):
         desktop.process.send_signal(signal.SIGTERM)
         self.assertEqual(desktop.wait_exit(), 0)
         self.assertEqual(desktop.errors(), b"")
+
+
+class TextDragTest(OnQt, unittest.TestCase):
+    """Plain text dragged from another program onto an entry is the user's
+    edit: the entry keeps it when the window is left and entered again, and
+    the conversion uses it."""
+
+    def test_names_dragged_onto_the_entries_are_kept_and_converted_to(self):
+        write(self.path("Sales.txd"), data("customers.txd"))
+        names = [self.shown("Sales.txd"), self.shown("Dragged NI.txd")]
+        desktop = self.start()
+        for index, name in enumerate(names):
+            desktop.drag_text_onto_entry(DRAG_SOURCE, index, name)
+            try:
+                self.wait_for(f"the dragged text in entry {index}",
+                              lambda: desktop.entry_texts()[index] == name)
+            except AssertionError as error:
+                # Text that landed elsewhere shows in the entries.
+                texts = desktop.entry_texts()
+                raise AssertionError(f"{error}; the entries show {texts}") from error
+        desktop.switch_to_another_window_and_back()
+        self.assertEqual(desktop.entry_texts(), names)
+        desktop.key("Return")
+        self.wait_for_the_idle_look()
+        self.assertEqual(read(self.path("Dragged NI.txd")), data("customers_expected.txd"))
+        self.assertFalse(os.path.exists(self.path("SalesNI.txd")))
+        self.close_with_escape()
 
 
 class UnwritableAnswerTest(unittest.TestCase):
