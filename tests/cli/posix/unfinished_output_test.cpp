@@ -82,8 +82,11 @@ INSTANTIATE_TEST_SUITE_P(EndingSignals, SignalTest,
 
 // A signal at any moment of a run, the last instants included: the output's
 // name holds the earlier output or the whole conversion, nothing else, and
-// no temporary file is left. The moments are random, the number of runs
-// bounded.
+// no temporary file is left. The one exception is SIGKILL in the instant
+// between naming the new file and exchanging it with the output, which
+// nothing can clean up after: the `.identstrip-….tmp` left then holds the
+// earlier output or the whole conversion, never a part. The moments are
+// random, the number of runs bounded.
 TEST(SignalAtAnyMomentTest, TheNameHoldsTheOldOrTheWholeNewOutput) {
   TempDir folder;
   const std::string large = LargeExport(100000);
@@ -92,6 +95,7 @@ TEST(SignalAtAnyMomentTest, TheNameHoldsTheOldOrTheWholeNewOutput) {
   WriteBytes(folder.Path() / "large.txa", large);
   std::srand(static_cast<unsigned>(::getpid()));
   int ended_by_signal = 0;
+  int killed_while_naming = 0;
   for (int round = 0; round < 40; ++round) {
     const int signal_number = round % 2 == 0 ? SIGKILL : SIGTERM;
     WriteBytes(folder.Path() / "out.txa", earlier);
@@ -107,10 +111,18 @@ TEST(SignalAtAnyMomentTest, TheNameHoldsTheOldOrTheWholeNewOutput) {
       ASSERT_EQ(code, 0) << run.Errors();
       ASSERT_EQ(left, converted) << "round " << round;
     }
-    ASSERT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"large.txa", "out.txa"}))
-        << "round " << round;
+    for (const std::string& name : FilesIn(folder.Path())) {
+      if (name == "large.txa" || name == "out.txa") continue;
+      ASSERT_EQ(run.EndingSignal(), SIGKILL) << "round " << round << " left " << name;
+      ASSERT_TRUE(name.starts_with(".identstrip-") && name.ends_with(".tmp")) << name;
+      const std::string kept = ReadBytes(folder.Path() / name);
+      ASSERT_TRUE(kept == earlier || kept == converted) << name << ": " << kept.size();
+      fs::remove(folder.Path() / name);
+      ++killed_while_naming;
+    }
   }
-  std::printf("%d of 40 runs ended by a signal\n", ended_by_signal);
+  std::printf("%d of 40 runs ended by a signal, %d of them while naming the output\n",
+              ended_by_signal, killed_while_naming);
 }
 
 // A small tmpfs of the test's own, mounted for it and unmounted after.
