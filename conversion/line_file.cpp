@@ -74,27 +74,32 @@ ResultCode LineFile::Open(OpenMode mode) {
   const ResultCode opened =
       write_access ? file_system_.OpenShared(name, file) : file_system_.OpenForReading(name, file);
   if (opened != SUCCESS) return Report(opened);
+  return Report(TakeOpenedFile(std::move(file), std::move(name), write_access));
+}
+
+// A file whose size cannot be told is closed again.
+ResultCode LineFile::TakeOpenedFile(std::unique_ptr<File> file, std::string name,
+                                    bool write_access) {
   FileOffset size = 0;
   if (const ResultCode code = file->Size(size); code != SUCCESS) {
     file->Close();
-    return Report(code);
+    return code;
   }
-  TakeOpenedFile(std::move(file), std::move(name), size, write_access);
-  return Report(SUCCESS);
-}
-
-void LineFile::TakeOpenedFile(std::unique_ptr<File> file, std::string name, FileOffset size,
-                              bool write_access) {
   file_ = std::move(file);
   if (auto identity = file_->Identity()) identity_ = identity;
   opened_path_ = std::move(name);
+  write_access_ = write_access;
+  last_line_cut_ = false;
+  StartOver(size);
+  return SUCCESS;
+}
+
+void LineFile::StartOver(FileOffset size) {
   known_size_ = size;
   buffer_offset_ = 0;
   buffer_valid_ = 0;
   dirty_ = false;
-  write_access_ = write_access;
   positioned_ = false;
-  last_line_cut_ = false;
   next_read_ = 0;
 }
 

@@ -116,8 +116,10 @@ class LineFile {
  private:
   ResultCode ResolvePath(std::string& name) const;
   ResultCode ReserveBuffer();
-  void TakeOpenedFile(std::unique_ptr<File> file, std::string name, FileOffset size,
-                      bool write_access);
+  ResultCode TakeOpenedFile(std::unique_ptr<File> file, std::string name, bool write_access);
+  // Forgets what the buffer holds and where reading was: the file holds
+  // `size` bytes.
+  void StartOver(FileOffset size);
   ResultCode ReadLine();
   ResultCode SkipLine();
   // The plain-line pass's hold on the output's write buffer: room behind the

@@ -28,25 +28,14 @@ ResultCode LineFile::OpenReplacement() {
   replaced_ = how.identity;
   replaced_stamp_ = how.stamp;
   if (opened != SUCCESS) return Report(opened);
-  FileOffset size = 0;
-  if (const ResultCode code = file->Size(size); code != SUCCESS) {
-    file->Close();
-    return Report(code);
-  }
-  TakeOpenedFile(std::move(file), std::move(name), size, true);
-  return Report(SUCCESS);
+  return Report(TakeOpenedFile(std::move(file), std::move(name), true));
 }
 
 ResultCode LineFile::Empty() {
   if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
   if (!write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
   if (const ResultCode code = file_->Truncate(); code != SUCCESS) return Report(code);
-  known_size_ = 0;
-  buffer_offset_ = 0;
-  buffer_valid_ = 0;
-  dirty_ = false;
-  next_read_ = 0;
-  positioned_ = false;
+  StartOver(0);
   return Report(SUCCESS);
 }
 

@@ -20,6 +20,8 @@ using line_file_detail::Report;
 // eight at once.
 constexpr std::size_t LINE_ROOM = LINE_CAPACITY + TAB_STOP;
 constexpr std::size_t NOT_PLAIN = static_cast<std::size_t>(-1);
+// A whole line, plain as it lies, that the caller keeps to itself.
+constexpr std::size_t HELD = NOT_PLAIN - 1;
 // What a tab at a tab stop becomes.
 constexpr char TAB_BLANKS[TAB_STOP] = {BLANK, BLANK, BLANK, BLANK, BLANK, BLANK, BLANK, BLANK};
 
@@ -50,11 +52,11 @@ std::size_t PlainTextLength(const char* line, std::size_t available, std::size_t
   return length;
 }
 
-// PlainTextLength of a whole line that is not held.
+// PlainTextLength of a whole line, or HELD.
 std::size_t PlainLineLength(const char* line, std::size_t available, std::string_view held_prefix) {
   const std::size_t length = PlainTextLength(line, available);
   if (length == NOT_PLAIN) return NOT_PLAIN;
-  return IsHeld({line, length}, held_prefix) ? NOT_PLAIN : length;
+  return IsHeld({line, length}, held_prefix) ? HELD : length;
 }
 
 struct IndentedLine {
@@ -145,9 +147,10 @@ ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_pref
   ResultCode code = output.MakeRoom(LINE_ROOM);
   while (code == SUCCESS && at < end) {
     // An indented line is not plain as it lies: it is told at its first byte.
-    if (const std::size_t length =
-            window[at] == '\t' ? NOT_PLAIN : PlainLineLength(window + at, end - at, held_prefix);
-        length != NOT_PLAIN) {
+    const std::size_t length =
+        window[at] == '\t' ? NOT_PLAIN : PlainLineLength(window + at, end - at, held_prefix);
+    if (length == HELD) break;  // judged whole already: no copy needed to tell
+    if (length != NOT_PLAIN) {
       const std::size_t line_end = at + length + LINE_TERMINATOR.size();
       if (line_end - kept > output.WriteRoom()) {
         write_kept();

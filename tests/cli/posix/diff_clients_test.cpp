@@ -57,6 +57,17 @@ class DiffClients : public ::testing::Test {
     return result.output;
   }
 
+  // The stand-in was given two files, the second named `name`, holding the
+  // conversions of the old and the new side.
+  void ExpectTheConvertedPair(const std::string& name) {
+    const auto record = runs_.Record();
+    ASSERT_TRUE(record.ran);
+    ASSERT_EQ(record.arguments.size(), 2u);
+    EXPECT_EQ(PathOf(record.arguments[1]).filename(), name);
+    EXPECT_EQ(record.Bytes(1), OLD_CONVERTED);
+    EXPECT_EQ(record.Bytes(2), NEW_CONVERTED);
+  }
+
   fs::path Repository() const { return runs_.Work() / "repository"; }
   std::string Git(const std::vector<std::string>& arguments, int expected = 0) {
     return Ok("git", arguments, Repository(), expected);
@@ -106,17 +117,12 @@ TEST_F(DiffClients, GitDifftoolSetUpByGitInstall) {
       << installed;
 
   Git({"difftool", "-y", "-t", "clarion", "--", "APP.TXA"});
-  auto record = runs_.Record();
-  ASSERT_TRUE(record.ran);
-  ASSERT_EQ(record.arguments.size(), 2u);
-  EXPECT_EQ(PathOf(record.arguments[1]).filename(), "APP.TXA");
-  EXPECT_EQ(record.Bytes(1), OLD_CONVERTED);
-  EXPECT_EQ(record.Bytes(2), NEW_CONVERTED);
+  ExpectTheConvertedPair("APP.TXA");
 
   // A difftool for every file still shows a .c file as it is.
   fs::remove_all(runs_.RecordFolder());
   Git({"difftool", "-y", "-t", "clarion", "--", "notes.c"});
-  record = runs_.Record();
+  auto record = runs_.Record();
   ASSERT_TRUE(record.ran);
   EXPECT_EQ(record.Bytes(2), "int y;\n");
 
@@ -291,17 +297,12 @@ TEST_F(DiffClients, MercurialExtdiff) {
   // extdiff exits with 1 when it had changes to show, whatever the program said.
   Write("APP.TXA", NEW);
   Ok("hg", {"clarion"}, Repository(), 1);
-  auto record = runs_.Record();
-  ASSERT_TRUE(record.ran);
-  ASSERT_EQ(record.arguments.size(), 2u);
-  EXPECT_EQ(PathOf(record.arguments[1]).filename(), "APP.TXA");
-  EXPECT_EQ(record.Bytes(1), OLD_CONVERTED);
-  EXPECT_EQ(record.Bytes(2), NEW_CONVERTED);
+  ExpectTheConvertedPair("APP.TXA");
 
   fs::remove_all(runs_.RecordFolder());
   Write("dict.txd", NEW);
   Ok("hg", {"extdiff", "-p", "identstrip-cli", "-o", "--compare", "-o", "meld"}, Repository(), 1);
-  record = runs_.Record();
+  const auto record = runs_.Record();
   ASSERT_TRUE(record.ran);
   ASSERT_EQ(record.arguments.size(), 2u);
   EXPECT_EQ(record.Bytes(1, "APP.TXA"), OLD_CONVERTED);
