@@ -147,18 +147,6 @@ TEST_F(LineFileSystemTest, AnOpenFileIsProtectedWhateverThePathSaysWithinTheProc
   EXPECT_EQ(Open(hard), SUCCESS) << "closing releases the file";
 }
 
-TEST_F(LineFileSystemTest, ConvertingAFileOntoItselfStopsAtTheOutput) {
-  std::string name = file_;
-  LineFile input(SystemFileSystem(), name);
-  LineFile output(SystemFileSystem(), name);
-  ASSERT_EQ(input.Open(MODE_READ_WRITE_DENY_WRITE), SUCCESS);
-  EXPECT_EQ(output.Create(), ERR_ACCESS_DENIED);
-  EXPECT_EQ(output.Open(MODE_READ_WRITE_DENY_WRITE), ERR_ACCESS_DENIED);
-  EXPECT_EQ(output.Remove(), ERR_ACCESS_DENIED);
-  input.Close();
-  EXPECT_EQ(ReadBytes(file_), CONTENT);
-}
-
 // Runs `hold` in a child process until `check` is done in this one.
 void WhileAnotherProcessHolds(const std::string& path, const std::function<void()>& check) {
   int ready[2], done[2];

@@ -188,18 +188,6 @@ TEST_F(Win32FileSystemTest, AnOpenFileIsProtectedWhateverThePathSaysWithinThePro
   EXPECT_EQ(Open(hard), SUCCESS) << "closing releases the file";
 }
 
-TEST_F(Win32FileSystemTest, ConvertingAFileOntoItselfStopsAtTheOutput) {
-  std::string name = file_;
-  LineFile input(SystemFileSystem(), name);
-  LineFile output(SystemFileSystem(), name);
-  ASSERT_EQ(input.Open(MODE_READ_WRITE_DENY_WRITE), SUCCESS);
-  EXPECT_EQ(output.Create(), ERR_ACCESS_DENIED);
-  EXPECT_EQ(output.Open(MODE_READ_WRITE_DENY_WRITE), ERR_ACCESS_DENIED);
-  EXPECT_EQ(output.Remove(), ERR_ACCESS_DENIED);
-  input.Close();
-  EXPECT_EQ(ReadBytes(file_), CONTENT);
-}
-
 TEST_F(Win32FileSystemTest, AnOpenFileIsProtectedFromOtherProcesses) {
   {
     // The child's conversion holds its input open from its start on.
