@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ inline constexpr std::size_t READ_BUFFER_SIZE = 256 * 1024;
 // disk lags the appended lines by no more than that until PutInPlace or Close.
 inline constexpr std::size_t FILE_BUFFER_SIZE = READ_BUFFER_SIZE;
 static_assert(READ_BUFFER_SIZE >= FILE_BUFFER_SIZE);
+// The unit in which the system caches a file's bytes. Writes that leave more
+// lines to follow end on a multiple of it, from a buffer aligned to it.
+inline constexpr std::size_t FILE_PAGE_SIZE = 4096;
 inline constexpr std::string_view LINE_TERMINATOR = "\r\n";
 inline constexpr std::size_t TAB_STOP = 8;
 // The longest full path a line file accepts, in characters.
@@ -135,6 +139,7 @@ class LineFile {
   ResultCode Put(std::string_view piece);
   ResultCode MakeRoom(std::size_t bytes);
   ResultCode Flush();
+  ResultCode WriteBuffered(std::size_t count);
   ResultCode WriteOut();
   ResultCode CloseFile();
   void ReleaseFile();
@@ -158,7 +163,12 @@ class LineFile {
   // Read-ahead and write-behind window of READ_BUFFER_SIZE bytes, allocated
   // at Open: buffer_[0, buffer_valid_) holds the file's bytes from
   // buffer_offset_ on; `dirty_` when they are not yet written.
-  std::unique_ptr<char[]> buffer_;
+  struct PageAlignedDelete {
+    void operator()(char* bytes) const {
+      ::operator delete[](bytes, std::align_val_t{FILE_PAGE_SIZE});
+    }
+  };
+  std::unique_ptr<char[], PageAlignedDelete> buffer_;
   FileOffset buffer_offset_ = 0;
   std::size_t buffer_valid_ = 0;
   bool dirty_ = false;

@@ -208,6 +208,8 @@ TEST(LineFileAppend, LinesComeOutInOrderThroughTheBuffer) {
   ASSERT_EQ(file.Close(), SUCCESS);
   EXPECT_EQ(ReadBytes(path), expected);
   EXPECT_LE(counting.WriteCalls(), static_cast<int>(expected.size() / 5000 + 2));
+  EXPECT_EQ(counting.EndsOffPagesBeforeTheLastWrite(FILE_PAGE_SIZE), std::vector<FileOffset>{})
+      << "the system copies whole pages fastest";
 }
 
 TEST(LineFileAppend, CreateEmptiesAndTheFirstLineStartsAtZero) {

@@ -257,7 +257,10 @@ TEST(PassPlainLines, AFailedWriteIsReportedAndKeepsTheBytesBeforeIt) {
   const std::string expected = testing::ModelConvert(input);
   ASSERT_GT(expected.size(), FILE_BUFFER_SIZE + 1000);
 
-  for (const FileOffset limit : {FileOffset{0}, FileOffset{1000}, FileOffset{FILE_BUFFER_SIZE}}) {
+  // The last limit falls after the first write, inside a page whose first
+  // bytes stayed in the buffer while the whole pages before them were written.
+  for (const FileOffset limit : {FileOffset{0}, FileOffset{1000}, FileOffset{FILE_BUFFER_SIZE},
+                                 FileOffset{FILE_BUFFER_SIZE + 1000}}) {
     testing::WriteBytes(out_path, "");
     testing::FaultyFileSystem files(SystemFileSystem());
     files.FaultsFor(out_path).write_limit = limit;
@@ -285,6 +288,8 @@ TEST(PassPlainLines, AFailedWriteIsReportedAndKeepsTheBytesBeforeIt) {
     const std::string written = testing::ReadBytes(out_path);
     EXPECT_EQ(written.size(), limit);
     EXPECT_TRUE(written == expected.substr(0, written.size())) << limit;
+    EXPECT_EQ(files.EndsOffPagesBeforeTheLastWrite(FILE_PAGE_SIZE), std::vector<FileOffset>{})
+        << limit << ": the system copies whole pages fastest";
   }
 }
 

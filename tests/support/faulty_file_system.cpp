@@ -22,6 +22,7 @@ class FaultyFile final : public File {
   ResultCode WriteAt(FileOffset offset, std::span<const char> bytes,
                      std::size_t& bytes_written) override {
     ++owner_.write_calls_;
+    owner_.write_ends_.push_back(offset + bytes.size());
     if (offset + bytes.size() <= faults_.write_limit) {
       return real_->WriteAt(offset, bytes, bytes_written);
     }
@@ -83,6 +84,14 @@ ResultCode FaultyFileSystem::CreateEmpty(std::string_view path,
 
 ResultCode FaultyFileSystem::Remove(std::string_view path) {
   return real_.Remove(path);
+}
+
+std::vector<FileOffset> FaultyFileSystem::EndsOffPagesBeforeTheLastWrite(std::size_t page) const {
+  std::vector<FileOffset> off;
+  for (std::size_t i = 0; i + 1 < write_ends_.size(); ++i) {
+    if (write_ends_[i] % page != 0) off.push_back(write_ends_[i]);
+  }
+  return off;
 }
 
 }  // namespace identstrip::testing

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "conversion/file_system.h"
 
@@ -38,6 +39,10 @@ class FaultyFileSystem final : public FileSystem {
   FileFaults& FaultsFor(const std::string& path) { return faults_[path]; }
   int ReadCalls() const { return read_calls_; }
   int WriteCalls() const { return write_calls_; }
+  // Where the writes before the last one ended off a multiple of `page`, in
+  // the order of the calls: none when every write that more followed ended
+  // on a page boundary.
+  std::vector<FileOffset> EndsOffPagesBeforeTheLastWrite(std::size_t page) const;
   // Files opened through this file system and not yet closed.
   int OpenFiles() const { return open_files_; }
 
@@ -65,6 +70,7 @@ class FaultyFileSystem final : public FileSystem {
   std::map<std::string, FileFaults, std::less<>> faults_;
   int read_calls_ = 0;
   int write_calls_ = 0;
+  std::vector<FileOffset> write_ends_;
   int open_files_ = 0;
 };
 
