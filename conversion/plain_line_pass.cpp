@@ -123,9 +123,11 @@ ExpandedLine CopyExpandingTabs(const char* window, std::size_t from, std::size_t
 // other line is copied on its own, tabs expanded, behind the output's
 // buffered bytes, and only counts once its CR LF is found: a line that needs
 // ReadNext after all is simply not counted, and the bytes it left in the
-// output's buffer are overwritten later.
-ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_prefix,
-                                    std::int64_t& passed) {
+// output's buffer are overwritten later. Everything the pass calls is
+// compiled into it (flatten): as calls, the searches and checks it makes for
+// every line cost identstrip-cli about a tenth of its time.
+[[gnu::flatten]] ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_prefix,
+                                                     std::int64_t& passed) {
   passed = 0;
   if (!file_ || !output.file_) return Refuse(ERR_FILE_NOT_OPEN);
   if (!output.write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
@@ -162,11 +164,15 @@ ResultCode LineFile::PassPlainLines(LineFile& output, std::string_view held_pref
       continue;
     }
 
+    // MakeRoom, a call, only when the run and this line may not fit.
+    const bool short_of_room = at - kept + LINE_ROOM > output.WriteRoom();
     write_kept();
-    code = output.MakeRoom(LINE_ROOM);
-    if (code != SUCCESS) break;
+    if (short_of_room) {
+      code = output.MakeRoom(LINE_ROOM);
+      if (code != SUCCESS) break;
+    }
     // The tabs become blanks, and the text behind them joins the run that
-    // follows: room for all of it was just made.
+    // follows: there is room for all of it now.
     if (const auto indented = IndentedPlainLine(window + at, end - at, held_prefix)) {
       for (std::size_t tab = 0; tab < indented->tabs; ++tab) {
         std::memcpy(output.WriteCursor(), TAB_BLANKS, TAB_STOP);
