@@ -21,8 +21,9 @@ inline constexpr std::size_t READ_BUFFER_SIZE = 256 * 1024;
 // disk lags the appended lines by no more than that until PutInPlace or Close.
 inline constexpr std::size_t FILE_BUFFER_SIZE = READ_BUFFER_SIZE;
 static_assert(READ_BUFFER_SIZE >= FILE_BUFFER_SIZE);
-// The unit in which the system caches a file's bytes. Writes that leave more
-// lines to follow end on a multiple of it, from a buffer aligned to it.
+// The unit in which the system caches a file's bytes. The buffer is aligned
+// to it, reads start on a multiple of it, and writes that leave more lines to
+// follow end on one.
 inline constexpr std::size_t FILE_PAGE_SIZE = 4096;
 inline constexpr std::string_view LINE_TERMINATOR = "\r\n";
 inline constexpr std::size_t TAB_STOP = 8;

@@ -126,7 +126,7 @@ TEST(LineFileRead, ManyLinesThroughTheBuffer) {
   const std::string path = dir.File("many.txa");
   std::string bytes;
   std::vector<std::string> expected;
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < 12000; ++i) {
     std::string line = "line " + std::to_string(i) + Repeat('.', static_cast<std::size_t>(i % 97));
     bytes += line + "\r\n";
     expected.push_back(line);
@@ -137,6 +137,9 @@ TEST(LineFileRead, ManyLinesThroughTheBuffer) {
   EXPECT_EQ(ReadAllLines(counting, path), expected);
   // One system read for several thousand bytes, not one a line.
   EXPECT_LE(counting.ReadCalls(), static_cast<int>(bytes.size() / 5000 + 2));
+  ASSERT_GT(bytes.size(), 2 * READ_BUFFER_SIZE);
+  EXPECT_EQ(counting.ReadStartsOffPages(FILE_PAGE_SIZE), std::vector<FileOffset>{})
+      << "the system copies whole pages fastest";
 }
 
 TEST(LineFileRead, RewindGivesTheSameRecordsAgain) {

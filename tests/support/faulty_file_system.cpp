@@ -14,6 +14,7 @@ class FaultyFile final : public File {
 
   ResultCode ReadAt(FileOffset offset, std::span<char> buffer, std::size_t& bytes_read) override {
     ++owner_.read_calls_;
+    owner_.read_starts_.push_back(offset);
     bytes_read = 0;
     if (offset + buffer.size() > faults_.read_limit) return faults_.read_error;
     return real_->ReadAt(offset, buffer, bytes_read);
@@ -84,6 +85,14 @@ ResultCode FaultyFileSystem::CreateEmpty(std::string_view path,
 
 ResultCode FaultyFileSystem::Remove(std::string_view path) {
   return real_.Remove(path);
+}
+
+std::vector<FileOffset> FaultyFileSystem::ReadStartsOffPages(std::size_t page) const {
+  std::vector<FileOffset> off;
+  for (const FileOffset start : read_starts_) {
+    if (start % page != 0) off.push_back(start);
+  }
+  return off;
 }
 
 std::vector<FileOffset> FaultyFileSystem::EndsOffPagesBeforeTheLastWrite(std::size_t page) const {

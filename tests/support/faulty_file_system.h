@@ -38,6 +38,8 @@ class FaultyFileSystem final : public FileSystem {
 
   FileFaults& FaultsFor(const std::string& path) { return faults_[path]; }
   int ReadCalls() const { return read_calls_; }
+  // Where reads started off a multiple of `page`, in the order of the calls.
+  std::vector<FileOffset> ReadStartsOffPages(std::size_t page) const;
   int WriteCalls() const { return write_calls_; }
   // Where the writes before the last one ended off a multiple of `page`, in
   // the order of the calls: none when every write that more followed ended
@@ -70,6 +72,7 @@ class FaultyFileSystem final : public FileSystem {
   std::map<std::string, FileFaults, std::less<>> faults_;
   int read_calls_ = 0;
   int write_calls_ = 0;
+  std::vector<FileOffset> read_starts_;
   std::vector<FileOffset> write_ends_;
   int open_files_ = 0;
 };
