@@ -10,6 +10,7 @@
 //                    [--calls=400] [--textconv=2M] [--no-micro]
 //                    [Google Benchmark flags]
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -707,6 +708,10 @@ int main(int argc, char** argv) {
                  Grouped(1e9 / result.ns_per_op)});
     }
   }
+  // A child's peak resident set counts the pages it had from this process
+  // until it ran its program: what the micro-benchmarks freed goes back to
+  // the system first, or it would be counted as the measured program's.
+  malloc_trim(0);
   WholeFileBench whole_file(*options);
   const bool ran = whole_file.Run(table) && whole_file.RunSideBySide();
 
