@@ -121,7 +121,9 @@ ResultCode LineFile::ReadNext() {
   return Report(code);
 }
 
-ResultCode LineFile::SkipAll(std::int64_t& lines) {
+// Compiled with the search it makes for every line (flatten): as a call, it
+// cost the counting pass a twentieth of its time.
+[[gnu::flatten]] ResultCode LineFile::SkipAll(std::int64_t& lines) {
   lines = 0;
   if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
   if (!positioned_) return Refuse(ERR_RECORD_NOT_AVAILABLE);
