@@ -342,14 +342,12 @@ ResultCode LineFile::Put(std::string_view piece) {
   return SUCCESS;
 }
 
-// A line, its tabs' blanks and its CR LF still fit behind the last page's bytes.
-static_assert(FILE_BUFFER_SIZE - FILE_PAGE_SIZE >= LINE_CAPACITY + TAB_STOP + 2);
-
 // Room for `bytes` more behind the buffered bytes, writing them out first if
 // need be. While more lines follow, only the file's whole pages are written:
 // the system copies a write that starts and ends on a page boundary, from a
 // page-aligned buffer, about a quarter faster than one that splits pages, and
-// the few bytes of the last page move to the buffer's start.
+// the few bytes of the last page move to the buffer's start. They are
+// written too when the room asked for would not fit behind them.
 ResultCode LineFile::MakeRoom(std::size_t bytes) {
   if (!dirty_) {
     // Writing starts behind the known size; read-ahead bytes are dropped.
@@ -360,7 +358,9 @@ ResultCode LineFile::MakeRoom(std::size_t bytes) {
   if (bytes <= FILE_BUFFER_SIZE - buffer_valid_) return SUCCESS;
   const FileOffset end = buffer_offset_ + buffer_valid_;
   const FileOffset whole_pages_end = end - end % FILE_PAGE_SIZE;
-  if (whole_pages_end <= buffer_offset_) return Flush();
+  if (whole_pages_end <= buffer_offset_ || bytes > FILE_BUFFER_SIZE - (end - whole_pages_end)) {
+    return Flush();
+  }
   return WriteBuffered(static_cast<std::size_t>(whole_pages_end - buffer_offset_));
 }
 

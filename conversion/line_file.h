@@ -15,7 +15,8 @@
 namespace identstrip {
 
 // Reading asks the system for a quarter megabyte at a time, and only the
-// part of a line that straddles the end is read twice.
+// part of a line that straddles the end, with the start of its page, is read
+// twice.
 inline constexpr std::size_t READ_BUFFER_SIZE = 256 * 1024;
 // Appended lines are written once this many bytes are waiting, so the file on
 // disk lags the appended lines by no more than that until PutInPlace or Close.

@@ -194,25 +194,33 @@ INSTANTIATE_TEST_SUITE_P(
                       AppendCase{"full record", Repeat('q', 5012), Repeat('q', 5012) + "\r\n"},
                       AppendCase{"control bytes pass", "A\rB\nC\xe9", "A\rB\nC\xe9\r\n"}));
 
+// Appended lines reach the file in order behind what it held, in few writes,
+// each ending on a page boundary of the file until the last, also when the
+// file did not start on one.
 TEST(LineFileAppend, LinesComeOutInOrderThroughTheBuffer) {
-  TempDir dir;
-  const std::string path = dir.File("out.txa");
-  testing::FaultyFileSystem counting(SystemFileSystem());
-  LineFile file(counting, path);
-  ASSERT_EQ(file.Create(), SUCCESS);
-  ASSERT_EQ(file.Open(MODE_READ_WRITE_DENY_WRITE), SUCCESS);
-  std::string expected;
-  for (int i = 0; i < 3000; ++i) {
-    const std::string line = std::to_string(i) + Repeat('-', static_cast<std::size_t>(i % 301));
-    file.Record().Assign(line + "   ");
-    ASSERT_EQ(file.Append(), SUCCESS);
-    expected += line + "\r\n";
+  for (const std::size_t held : {std::size_t{0}, std::size_t{1000}}) {
+    TempDir dir;
+    const std::string path = dir.File("out.txa");
+    std::string expected(held, 'h');
+    WriteBytes(path, expected);
+    testing::FaultyFileSystem counting(SystemFileSystem());
+    LineFile file(counting, path);
+    if (held == 0) {
+      ASSERT_EQ(file.Create(), SUCCESS);
+    }
+    ASSERT_EQ(file.Open(MODE_READ_WRITE_DENY_WRITE), SUCCESS);
+    for (int i = 0; i < 3000; ++i) {
+      const std::string line = std::to_string(i) + Repeat('-', static_cast<std::size_t>(i % 301));
+      file.Record().Assign(line + "   ");
+      ASSERT_EQ(file.Append(), SUCCESS);
+      expected += line + "\r\n";
+    }
+    ASSERT_EQ(file.Close(), SUCCESS);
+    EXPECT_EQ(ReadBytes(path), expected) << held;
+    EXPECT_LE(counting.WriteCalls(), static_cast<int>(expected.size() / 5000 + 2)) << held;
+    EXPECT_EQ(counting.EndsOffPagesBeforeTheLastWrite(FILE_PAGE_SIZE), std::vector<FileOffset>{})
+        << held << ": the system copies whole pages fastest";
   }
-  ASSERT_EQ(file.Close(), SUCCESS);
-  EXPECT_EQ(ReadBytes(path), expected);
-  EXPECT_LE(counting.WriteCalls(), static_cast<int>(expected.size() / 5000 + 2));
-  EXPECT_EQ(counting.EndsOffPagesBeforeTheLastWrite(FILE_PAGE_SIZE), std::vector<FileOffset>{})
-      << "the system copies whole pages fastest";
 }
 
 TEST(LineFileAppend, CreateEmptiesAndTheFirstLineStartsAtZero) {

@@ -245,6 +245,38 @@ TEST(PassPlainLines, PseudoRandomLinesGiveTheSameBytes) {
   EXPECT_GT(converted.passed, converted.lines / 2) << "most lines take the short way";
 }
 
+struct PassOutcome {
+  ResultCode code = SUCCESS;        // the first failing call's result
+  ResultCode last_error = SUCCESS;  // LastError() right after it
+};
+
+// Converts `in_path` into an empty `out_path` through `files` as the command
+// line does, passing plain lines and appending the others, until a call
+// fails or the input has long ended; the output is closed afterwards.
+PassOutcome PassUntilAFailure(testing::FaultyFileSystem& files, const std::string& in_path,
+                              const std::string& out_path) {
+  testing::WriteBytes(out_path, "");
+  LineFile in(files, in_path);
+  LineFile out(files, out_path);
+  PassOutcome outcome;
+  if (in.Open(MODE_READ_WRITE_DENY_WRITE) != SUCCESS ||
+      out.Open(MODE_READ_WRITE_DENY_WRITE) != SUCCESS || in.Rewind() != SUCCESS) {
+    ADD_FAILURE() << "the files do not open";
+    return outcome;
+  }
+  std::int64_t passed = 0;
+  for (int calls = 0; calls < 100 && outcome.code == SUCCESS; ++calls) {
+    if (in.ReadNext() == SUCCESS && ApplyIdentRule(in.Record(), out.Record())) {
+      outcome.code = out.Append();
+    }
+    if (outcome.code == SUCCESS) outcome.code = in.PassPlainLines(out, IDENT_PREFIX, passed);
+  }
+  outcome.last_error = LastError();
+  out.Close();
+  in.Close();
+  return outcome;
+}
+
 // A full disk while lines are passed: the output's failure is the result,
 // and the bytes that reached the file are the conversion's first bytes.
 TEST(PassPlainLines, AFailedWriteIsReportedAndKeepsTheBytesBeforeIt) {
@@ -255,36 +287,28 @@ TEST(PassPlainLines, AFailedWriteIsReportedAndKeepsTheBytesBeforeIt) {
   for (int i = 0; i < 40000; ++i) input += "line " + std::to_string(i) + "\tof plain text\r\n";
   testing::WriteBytes(in_path, input);
   const std::string expected = testing::ModelConvert(input);
-  ASSERT_GT(expected.size(), FILE_BUFFER_SIZE + 1000);
+  ASSERT_GT(expected.size(), 2 * FILE_BUFFER_SIZE);
 
-  // The last limit falls after the first write, inside a page whose first
-  // bytes stayed in the buffer while the whole pages before them were written.
-  for (const FileOffset limit : {FileOffset{0}, FileOffset{1000}, FileOffset{FILE_BUFFER_SIZE},
-                                 FileOffset{FILE_BUFFER_SIZE + 1000}}) {
-    testing::WriteBytes(out_path, "");
+  // Where the first write ends when the disk has room: the bytes behind it,
+  // up to the next page boundary, stay in the buffer for the next write.
+  FileOffset first_write_end = 0;
+  {
+    testing::FaultyFileSystem files(SystemFileSystem());
+    EXPECT_EQ(PassUntilAFailure(files, in_path, out_path).code, SUCCESS);
+    EXPECT_EQ(testing::ReadBytes(out_path), expected);
+    ASSERT_GE(files.WriteEnds().size(), 2u);
+    first_write_end = files.WriteEnds().front();
+  }
+
+  // The last limit falls just behind the first write's end, among the bytes
+  // of the page that it left in the buffer.
+  for (const FileOffset limit :
+       {FileOffset{0}, FileOffset{1000}, FileOffset{FILE_BUFFER_SIZE}, first_write_end + 100}) {
     testing::FaultyFileSystem files(SystemFileSystem());
     files.FaultsFor(out_path).write_limit = limit;
-    LineFile in(files, in_path);
-    LineFile out(files, out_path);
-    ASSERT_EQ(in.Open(MODE_READ_WRITE_DENY_WRITE), SUCCESS);
-    ASSERT_EQ(out.Open(MODE_READ_WRITE_DENY_WRITE), SUCCESS);
-    in.Rewind();
-    ASSERT_EQ(in.ReadNext(), SUCCESS);
-    ASSERT_TRUE(ApplyIdentRule(in.Record(), out.Record()));
-    ASSERT_EQ(out.Append(), SUCCESS);
-    ResultCode code = SUCCESS;
-    std::int64_t passed = 0;
-    for (int calls = 0; calls < 100 && code == SUCCESS; ++calls) {
-      code = in.PassPlainLines(out, IDENT_PREFIX, passed);
-      if (code == SUCCESS && in.ReadNext() == SUCCESS &&
-          ApplyIdentRule(in.Record(), out.Record())) {
-        code = out.Append();
-      }
-    }
-    EXPECT_EQ(code, ERR_ACCESS_DENIED) << limit;
-    EXPECT_EQ(LastError(), ERR_ACCESS_DENIED) << limit;
-    out.Close();
-    in.Close();
+    const PassOutcome outcome = PassUntilAFailure(files, in_path, out_path);
+    EXPECT_EQ(outcome.code, ERR_ACCESS_DENIED) << limit;
+    EXPECT_EQ(outcome.last_error, ERR_ACCESS_DENIED) << limit;
     const std::string written = testing::ReadBytes(out_path);
     EXPECT_EQ(written.size(), limit);
     EXPECT_TRUE(written == expected.substr(0, written.size())) << limit;

@@ -41,6 +41,8 @@ class FaultyFileSystem final : public FileSystem {
   // Where reads started off a multiple of `page`, in the order of the calls.
   std::vector<FileOffset> ReadStartsOffPages(std::size_t page) const;
   int WriteCalls() const { return write_calls_; }
+  // Where each write asked for ended, in the order of the calls.
+  const std::vector<FileOffset>& WriteEnds() const { return write_ends_; }
   // Where the writes before the last one ended off a multiple of `page`, in
   // the order of the calls: none when every write that more followed ended
   // on a page boundary.
