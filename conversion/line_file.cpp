@@ -320,48 +320,32 @@ ResultCode LineFile::Append() {
   if (!file_) return Refuse(ERR_FILE_NOT_OPEN);
   if (!write_access_) return Refuse(ERR_ACCESS_DENIED, FailureKind::ReadOnly);
   const std::string_view text = record_.Content();
-  // Both pieces fit behind the buffered bytes: one copy each, no flush between.
-  if (dirty_ && text.size() + LINE_TERMINATOR.size() <= FILE_BUFFER_SIZE - buffer_valid_) {
-    char* const to = buffer_.get() + buffer_valid_;
-    std::memcpy(to, text.data(), text.size());
-    std::memcpy(to + text.size(), LINE_TERMINATOR.data(), LINE_TERMINATOR.size());
-    buffer_valid_ += text.size() + LINE_TERMINATOR.size();
-    known_size_ += text.size() + LINE_TERMINATOR.size();
-    return Report(SUCCESS);
-  }
-  ResultCode code = Put(text);
-  if (code == SUCCESS) code = Put(LINE_TERMINATOR);
-  return Report(code);
+  const std::size_t size = text.size() + LINE_TERMINATOR.size();
+  if (const ResultCode code = MakeRoom(size); code != SUCCESS) return Report(code);
+  char* const to = WriteCursor();
+  std::memcpy(to, text.data(), text.size());
+  std::memcpy(to + text.size(), LINE_TERMINATOR.data(), LINE_TERMINATOR.size());
+  TakeWritten(size);
+  return Report(SUCCESS);
 }
 
-ResultCode LineFile::Put(std::string_view piece) {
-  if (const ResultCode code = MakeRoom(piece.size()); code != SUCCESS) return code;
-  std::memcpy(buffer_.get() + buffer_valid_, piece.data(), piece.size());
-  buffer_valid_ += piece.size();
-  known_size_ += piece.size();
-  return SUCCESS;
-}
-
-// Room for `bytes` more behind the buffered bytes, writing them out first if
-// need be. While more lines follow, only the file's whole pages are written:
-// the system copies a write that starts and ends on a page boundary, from a
-// page-aligned buffer, about a quarter faster than one that splits pages, and
-// the few bytes of the last page move to the buffer's start. They are
-// written too when the room asked for would not fit behind them.
-ResultCode LineFile::MakeRoom(std::size_t bytes) {
+// While more lines follow, only the file's whole pages are written: the
+// system copies a write that starts and ends on a page boundary, from a
+// page-aligned buffer, about a quarter faster than one that splits pages.
+// The few bytes of the last page move to the buffer's start, unless they are
+// all there is or the room asked for would not fit behind them.
+ResultCode LineFile::WriteToMakeRoom(std::size_t bytes) {
   if (!dirty_) {
     // Writing starts behind the known size; read-ahead bytes are dropped.
     buffer_offset_ = known_size_;
     buffer_valid_ = 0;
     dirty_ = true;
   }
-  if (bytes <= FILE_BUFFER_SIZE - buffer_valid_) return SUCCESS;
-  const FileOffset end = buffer_offset_ + buffer_valid_;
-  const FileOffset whole_pages_end = end - end % FILE_PAGE_SIZE;
-  if (whole_pages_end <= buffer_offset_ || bytes > FILE_BUFFER_SIZE - (end - whole_pages_end)) {
-    return Flush();
-  }
-  return WriteBuffered(static_cast<std::size_t>(whole_pages_end - buffer_offset_));
+  if (bytes <= WriteRoom()) return SUCCESS;
+  const auto last_page =
+      static_cast<std::size_t>((buffer_offset_ + buffer_valid_) % FILE_PAGE_SIZE);
+  const bool keep_last_page = last_page < buffer_valid_ && bytes <= FILE_BUFFER_SIZE - last_page;
+  return WriteBuffered(keep_last_page ? buffer_valid_ - last_page : buffer_valid_);
 }
 
 ResultCode LineFile::Flush() {
@@ -416,9 +400,7 @@ ResultCode LineFile::CloseFile() {
 void LineFile::ReleaseFile() {
   file_.reset();
   write_access_ = false;
-  positioned_ = false;
-  dirty_ = false;
-  buffer_valid_ = 0;
+  StartOver(0);
 }
 
 ResultCode LineFile::Remove() {

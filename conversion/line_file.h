@@ -138,8 +138,12 @@ class LineFile {
   }
   ResultCode SkipRestOfLine(FileOffset at);
   ResultCode FillBuffer(FileOffset offset);
-  ResultCode Put(std::string_view piece);
-  ResultCode MakeRoom(std::size_t bytes);
+  // Room for `bytes` more behind the buffered bytes, writing them out first
+  // if need be. Most calls, one a line, find the room there without a call.
+  ResultCode MakeRoom(std::size_t bytes) {
+    return dirty_ && bytes <= WriteRoom() ? SUCCESS : WriteToMakeRoom(bytes);
+  }
+  ResultCode WriteToMakeRoom(std::size_t bytes);
   ResultCode Flush();
   ResultCode WriteBuffered(std::size_t count);
   ResultCode WriteOut();

@@ -164,15 +164,11 @@ ExpandedLine CopyExpandingTabs(const char* window, std::size_t from, std::size_t
       continue;
     }
 
-    // MakeRoom, a call, only when the run and this line may not fit.
-    const bool short_of_room = at - kept + LINE_ROOM > output.WriteRoom();
     write_kept();
-    if (short_of_room) {
-      code = output.MakeRoom(LINE_ROOM);
-      if (code != SUCCESS) break;
-    }
+    code = output.MakeRoom(LINE_ROOM);
+    if (code != SUCCESS) break;
     // The tabs become blanks, and the text behind them joins the run that
-    // follows: there is room for all of it now.
+    // follows: room for all of it was just made.
     if (const auto indented = IndentedPlainLine(window + at, end - at, held_prefix)) {
       for (std::size_t tab = 0; tab < indented->tabs; ++tab) {
         std::memcpy(output.WriteCursor(), TAB_BLANKS, TAB_STOP);

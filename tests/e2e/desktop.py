@@ -11,6 +11,7 @@ import subprocess
 import gi
 
 import watch
+from e2e_files import read
 from x_desktop import CHOOSER_TITLES, MESSAGE_CAPTION, WINDOW_CAPTION, XDesktop
 
 gi.require_version("Atspi", "2.0")
@@ -243,17 +244,17 @@ class Desktop(XDesktop):
         self._processes.append(source)
         self._drag_source = source
 
+        def source_said():
+            return read(log_path).decode("utf-8", "replace").strip() or "(nothing)"
+
         def said(step):
-            with open(log_path) as log:
-                return step in log.read().splitlines()
+            return step in source_said().splitlines()
 
         def wait_for_source(what, condition):
             try:
                 return self.wait_for(what, condition)
             except AssertionError as error:
-                with open(log_path) as log:
-                    raise AssertionError(f"{error}; the drag source said: "
-                                         f"{log.read().strip() or '(nothing)'}") from error
+                raise AssertionError(f"{error}; the drag source said: {source_said()}") from error
 
         source_id = wait_for_source("the drag source's window",
                                     lambda: self._x_window("text drag source"))
@@ -275,9 +276,7 @@ class Desktop(XDesktop):
         # The source stays: the entry fetches the dropped text from it after
         # the drop. The next drag ends it.
         if ended != "dropped":
-            with open(log_path) as log:
-                raise AssertionError(f"the entry refused the drop; the drag source said: "
-                                     f"{log.read().strip()}")
+            raise AssertionError(f"the entry refused the drop; the drag source said: {source_said()}")
 
     def _has_keyboard(self):
         return self.focused_entry() is not None

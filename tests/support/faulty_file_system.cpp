@@ -1,6 +1,7 @@
 #include "tests/support/faulty_file_system.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace identstrip::testing {
 
@@ -13,7 +14,6 @@ class FaultyFile final : public File {
   ~FaultyFile() override { Release(); }
 
   ResultCode ReadAt(FileOffset offset, std::span<char> buffer, std::size_t& bytes_read) override {
-    ++owner_.read_calls_;
     owner_.read_starts_.push_back(offset);
     bytes_read = 0;
     if (offset + buffer.size() > faults_.read_limit) return faults_.read_error;
@@ -22,7 +22,6 @@ class FaultyFile final : public File {
 
   ResultCode WriteAt(FileOffset offset, std::span<const char> bytes,
                      std::size_t& bytes_written) override {
-    ++owner_.write_calls_;
     owner_.write_ends_.push_back(offset + bytes.size());
     if (offset + bytes.size() <= faults_.write_limit) {
       return real_->WriteAt(offset, bytes, bytes_written);
@@ -87,20 +86,25 @@ ResultCode FaultyFileSystem::Remove(std::string_view path) {
   return real_.Remove(path);
 }
 
-std::vector<FileOffset> FaultyFileSystem::ReadStartsOffPages(std::size_t page) const {
+namespace {
+
+// The offsets among the first `count` of `offsets` that are not a multiple of `page`.
+std::vector<FileOffset> OffPages(const std::vector<FileOffset>& offsets, std::size_t count,
+                                 std::size_t page) {
   std::vector<FileOffset> off;
-  for (const FileOffset start : read_starts_) {
-    if (start % page != 0) off.push_back(start);
-  }
+  std::copy_if(offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(count),
+               std::back_inserter(off), [page](FileOffset offset) { return offset % page != 0; });
   return off;
 }
 
+}  // namespace
+
+std::vector<FileOffset> FaultyFileSystem::ReadStartsOffPages(std::size_t page) const {
+  return OffPages(read_starts_, read_starts_.size(), page);
+}
+
 std::vector<FileOffset> FaultyFileSystem::EndsOffPagesBeforeTheLastWrite(std::size_t page) const {
-  std::vector<FileOffset> off;
-  for (std::size_t i = 0; i + 1 < write_ends_.size(); ++i) {
-    if (write_ends_[i] % page != 0) off.push_back(write_ends_[i]);
-  }
-  return off;
+  return OffPages(write_ends_, write_ends_.empty() ? 0 : write_ends_.size() - 1, page);
 }
 
 }  // namespace identstrip::testing

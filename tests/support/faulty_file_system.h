@@ -37,10 +37,10 @@ class FaultyFileSystem final : public FileSystem {
   explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
 
   FileFaults& FaultsFor(const std::string& path) { return faults_[path]; }
-  int ReadCalls() const { return read_calls_; }
+  int ReadCalls() const { return static_cast<int>(read_starts_.size()); }
   // Where reads started off a multiple of `page`, in the order of the calls.
   std::vector<FileOffset> ReadStartsOffPages(std::size_t page) const;
-  int WriteCalls() const { return write_calls_; }
+  int WriteCalls() const { return static_cast<int>(write_ends_.size()); }
   // Where each write asked for ended, in the order of the calls.
   const std::vector<FileOffset>& WriteEnds() const { return write_ends_; }
   // Where the writes before the last one ended off a multiple of `page`, in
@@ -72,8 +72,6 @@ class FaultyFileSystem final : public FileSystem {
 
   FileSystem& real_;
   std::map<std::string, FileFaults, std::less<>> faults_;
-  int read_calls_ = 0;
-  int write_calls_ = 0;
   std::vector<FileOffset> read_starts_;
   std::vector<FileOffset> write_ends_;
   int open_files_ = 0;
