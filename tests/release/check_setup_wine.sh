@@ -39,16 +39,15 @@ wine() { "$wine_run" --prefix="$prefix" --arch="$arch" "$@" </dev/null; }
 
 # reg_value KEY NAME: the value's data, or nothing when there is no such value.
 reg_value() {
-  { wine reg query "$1" /v "$2" 2>/dev/null || true; } | tr -d '\r' |
-    sed -n "s/^ *$2 *REG_[A-Z_]* *//Ip"
+  { reg_query "$1" /v "$2" || true; } | sed -n "s/^ *$2 *REG_[A-Z_]* *//Ip"
 }
 # reg_default KEY: the data of the key's default value, or nothing.
 reg_default() {
-  { wine reg query "$1" /ve 2>/dev/null || true; } | tr -d '\r' |
+  { reg_query "$1" /ve || true; } |
     sed -n 's/^ *(Default) *REG_[A-Z_]* *//p' | grep -vx '(value not set)' || true
 }
-reg_has_value() { wine reg query "$1" /v "$2" >/dev/null 2>&1; }
-reg_has_key() { wine reg query "$1" >/dev/null 2>&1; }
+reg_has_value() { reg_query "$1" /v "$2" >/dev/null; }
+reg_has_key() { reg_query "$1" >/dev/null; }
 unix_path() { wine winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
 uninstall_entry='Software\Microsoft\Windows\CurrentVersion\Uninstall\identstrip'
@@ -114,10 +113,10 @@ installed() {
     check "the install in $folder lacks $file" test -f "$unix_folder/$file"
   done
   check "no Start-menu entry for the window in $menu" test -f "$menu/identstrip.lnk"
-  local key="$(entry "$root")" name expected
+  local key="$(entry "$root")" name expected found
   while IFS='|' read -r name expected; do
-    check "the uninstall entry's $name is '$(reg_value "$key" "$name")', not '$expected'" \
-      test "$(reg_value "$key" "$name")" = "$expected"
+    found=$(reg_value "$key" "$name")
+    check "the uninstall entry's $name is '$found', not '$expected'" test "$found" = "$expected"
   done <<EOF
 DisplayName|identstrip
 DisplayVersion|$version

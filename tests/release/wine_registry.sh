@@ -2,11 +2,27 @@
 # value of an environment key, read and written at any length. The caller
 # defines wine (its prefix's Wine) and work (a folder of its own).
 
+# reg_query KEY [ARGS...]: what `reg query` prints, without CRs; fails when
+# the key or value is not there. Wine's reg now and then fails for another
+# reason (a value read right after it was shown was missing): such a query
+# is asked again, up to five times, and then its error is shown.
+reg_query() {
+  local output attempt
+  for attempt in 1 2 3 4 5; do
+    if output=$(wine reg query "$@" 2>"$work/reg-query.err"); then
+      tr -d '\r' <<<"$output"
+      return 0
+    fi
+    grep -q "Unable to find" "$work/reg-query.err" && return 1
+  done
+  echo "reg query $* failed $attempt times: $(tr -d '\r' <"$work/reg-query.err")" >&2
+  return 1
+}
+
 # path_of KEY: "TYPE DATA" of KEY's Path value (any case of the name), or "none".
 path_of() {
   local line
-  line=$({ wine reg query "$1" /v Path 2>/dev/null || true; } | tr -d '\r' |
-    grep -iE '^ +path +REG_' || true)
+  line=$({ reg_query "$1" /v Path || true; } | grep -iE '^ +path +REG_' || true)
   if [ -z "$line" ]; then echo none; return; fi
   sed -E 's/^ +[^ ]+ +(REG_[A-Z_]+) {4}/\1 /; s/^ +[^ ]+ +(REG_[A-Z_]+) *$/\1 /' <<<"$line"
 }
